@@ -1,0 +1,62 @@
+#include "Session.h"
+
+#include "HostError.h"
+#include "MemoryStream.h"
+#include "Modules.h"
+#include "Registry.h"
+#include "StateFile.h"
+#include "Unicode.h"
+
+namespace host {
+
+namespace {
+
+constexpr int32_t InstanceTag = 1;
+
+std::string ExeFolder() {
+  char16_t Buffer[4096];
+  const sys::DWORD Length = sys::GetModuleFileName(nullptr, Buffer, 4096);
+  const std::string Exe = sys::Utf16ToUtf8(std::u16string_view(Buffer, Length < 4096 ? Length : 0));
+  return Exe.substr(0, Exe.rfind('/') + 1);
+}
+
+// Recorded for this process only, so the plugin's library search finds the companions.
+void RecordSharedFolder() {
+  const std::u16string Folder = sys::Utf8ToUtf16(ExeFolder() + "../shared/");
+  sys::HKEY Key = nullptr;
+  if (sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, u"Software\\Corvanta\\Shared\\Paths", &Key) != sys::ERROR_SUCCESS)
+    return;
+  sys::RegSetValueEx(Key, u"Shared DLLs", 0, sys::REG_SZ, reinterpret_cast<const sys::BYTE*>(Folder.c_str()),
+                     static_cast<sys::DWORD>((Folder.size() + 1) * sizeof(char16_t)));
+  sys::RegCloseKey(Key);
+}
+
+const std::string& WithSharedFolder(const std::string& Path) {
+  RecordSharedFolder();
+  return Path;
+}
+
+}  // namespace
+
+std::string DefaultPluginPath() { return ExeFolder() + "../lib/Trovanella.so"; }
+
+Session::Session(const std::string& PluginPath, HostEvents& Events, int32_t RefreshesPerBeat)
+    : Host(Events), Library(WithSharedFolder(PluginPath)), Plugin(Library.Create(Host, InstanceTag)) {
+  RefreshTiming Timing = {RefreshesPerBeat, 0, 4 * RefreshesPerBeat, 0};
+  Plugin->HandleMessage(14, 0, reinterpret_cast<intptr_t>(&Timing));
+}
+
+Session::~Session() { Plugin.reset(); }
+
+void Session::LoadStateFile(const std::string& Path) {
+  std::vector<uint8_t> Bytes = ReadWholeFile(Path);
+  try {
+    DecodeState(Bytes, static_cast<size_t>(Plugin->Info()->ParamCount));
+  } catch (const std::exception& E) {
+    throw InputError(Path + ": " + E.what());
+  }
+  MemoryStream Stream(std::move(Bytes));
+  Plugin->ExchangeState(&Stream, false);
+}
+
+}  // namespace host

@@ -1,0 +1,28 @@
+#pragma once
+// One plugin instance in this host, set up as a workstation would: the shared folder recorded in the
+// settings store, the library loaded, the object created and told the host's refresh rate.
+#include <memory>
+#include <string>
+
+#include "HostObject.h"
+#include "PluginInstance.h"
+
+namespace host {
+
+// The plugin library beside the host, in the install-shaped tree (bin/, lib/, shared/).
+std::string DefaultPluginPath();
+
+class Session {
+ public:
+  Session(const std::string& PluginPath, HostEvents& Events, int32_t RefreshesPerBeat);
+  ~Session();
+
+  HostObject Host;
+  PluginLibrary Library;
+  std::unique_ptr<PluginInstance> Plugin;
+
+  // Loads a state file through ExchangeState after checking that it is whole.
+  void LoadStateFile(const std::string& Path);
+};
+
+}  // namespace host

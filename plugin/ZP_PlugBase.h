@@ -1,0 +1,71 @@
+#pragma once
+// The framework layer between the bare plugin interface and the plugin class: it stores the host's
+// answers, handles the host messages and events every plugin shares, routes hints to the host, and keeps
+// the library's one TPlugHelper with the list of live plugin objects.
+#include <memory>
+#include <string>
+
+#include "QuickLists.h"
+#include "ZP_PlugClass.h"
+
+// The flag word of AccessParameter, in the order in which the bits are applied.
+constexpr int32_t pfScaled = 0x20;      // Value arrives as 0..65536 and is first mapped into the range
+constexpr int32_t pfSet = 0x01;         // store Value and apply its side effects
+constexpr int32_t pfGet = 0x02;         // (without pfSet) Value := the stored value
+constexpr int32_t pfUpdateControl = 0x10;  // set the editor control without its change event
+constexpr int32_t pfShowText = 0x04;    // show the value text through ShowHintText
+
+class TZymbalPlugBase;
+
+// One per library: the live plugin objects and the ones whose editor is shown.
+class TPlugHelper {
+ public:
+  TPlugHelper();
+
+  sys::HWND MainWindow = nullptr;
+  TQuickList Instances;
+  TQuickList ShownEditors;
+};
+
+extern TPlugHelper* PlugHelper;
+
+class TRegisteredSideIOList {
+ public:
+  TRegisteredSideIOList(TZymbalPlugBase* Plugin, uint8_t Kind);
+
+  TZymbalPlugBase* Plugin;
+  uint8_t Kind;  // 0 inputs, 1 outputs
+  TQuickList Items;
+  int32_t MessageId;
+};
+
+class TPathManagerWrapper {
+ public:
+  explicit TPathManagerWrapper(intptr_t Manager) : Manager(Manager) {}
+  intptr_t Manager;
+};
+
+class TZymbalPlugBase : public TZymbalPlug {
+ public:
+  int32_t STDCALL HandleMessage(int32_t Id, int32_t Index, intptr_t Value) override;
+  void STDCALL Reserved2() override;
+  int32_t STDCALL HandleEvent(int32_t EventId, int32_t EventValue, int32_t Flags) override;
+
+  virtual void ShowHintText(const std::u16string& Text);
+  virtual std::u16string GetNameFolder();
+  virtual void EditorTimerTick();
+
+  int32_t HostEventValue = 0;
+  std::u16string HostText;
+  std::unique_ptr<TPathManagerWrapper> PathManager;
+  std::unique_ptr<TRegisteredSideIOList> SideInputs;
+  std::unique_ptr<TRegisteredSideIOList> SideOutputs;
+
+ protected:
+  TZymbalPlugBase(int32_t Tag, TPluginHost* Host);
+  ~TZymbalPlugBase() override;
+};
+
+// Unit start-up and finalisation, called from the library's load and unload hooks.
+void InitZP_PlugBase();
+void FinalizeZP_PlugBase();
