@@ -267,7 +267,8 @@ std::vector<uint8_t> TrackBody(const MidiTrack& Track) {
     Previous = E.Tick;
     PutEvent(Body, E, Running);
   }
-  if (Track.Events.empty() || !IsEndOfTrack(Track.Events.back())) Body.insert(Body.end(), {0x00, Meta, EndOfTrack, 0x00});
+  if (Track.Events.empty() || !IsEndOfTrack(Track.Events.back()))
+    Body.insert(Body.end(), {0x00, Meta, EndOfTrack, 0x00});
   return Body;
 }
 

@@ -54,25 +54,49 @@ bool RegularFile(const std::string& Path) {
   return !Path.empty() && ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
 }
 
-// The loader's record of the executable; every loaded module is on its chain.
+// The loader's record of the executable, first on the chain of every loaded module; it lives as
+// long as the process.
 link_map* MainMap() {
-  void* Self = ::dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD);
-  link_map* Map = nullptr;
-  if (Self) {
-    ::dlinfo(Self, RTLD_DI_LINKMAP, &Map);
-    ::dlclose(Self);
-  }
-  return Map;
+  static link_map* const Main = [] {
+    link_map* Map = nullptr;
+    if (void* Self = ::dlopen(nullptr, RTLD_LAZY | RTLD_NOLOAD)) {
+      ::dlinfo(Self, RTLD_DI_LINKMAP, &Map);
+      ::dlclose(Self);
+    }
+    return Map;
+  }();
+  return Main;
 }
 
-// A handle is the loader's link map (as glibc's dlopen returns it); anything not on the chain of
-// loaded modules is refused before the loader sees it.
-link_map* Loaded(HMODULE Module) {
-  if (!Module) return nullptr;
+struct Lookup {
+  const void* Wanted;
+  bool Found = false;
+  std::string Name;
+};
+
+// Called once by dl_iterate_phdr, which holds the loader's lock on the chain meanwhile, so that a
+// library closed by another thread cannot be unlinked under the walk.
+int WalkChain(dl_phdr_info* /*Info*/, size_t /*Size*/, void* Data) {
+  auto* L = static_cast<Lookup*>(Data);
   for (link_map* Map = MainMap(); Map; Map = Map->l_next) {
-    if (reinterpret_cast<void*>(Map) == reinterpret_cast<void*>(Module)) return Map;
+    if (static_cast<const void*>(Map) == L->Wanted) {
+      L->Found = true;
+      if (Map->l_name) L->Name = Map->l_name;
+      break;
+    }
   }
-  return nullptr;
+  return 1;
+}
+
+// A handle is the loader's link map (as glibc's dlopen returns it); anything that is not on the
+// chain of loaded modules is refused before the loader sees it. Name gets the module's path (empty
+// for the executable).
+bool Loaded(HMODULE Module, std::string* Name = nullptr) {
+  if (!Module || !MainMap()) return false;
+  Lookup L{Module, false, {}};
+  ::dl_iterate_phdr(WalkChain, &L);
+  if (Name) *Name = L.Name;
+  return L.Found;
 }
 
 void ShowLoadFailure(const std::u16string& Name, const char* Cause) {
@@ -168,13 +192,9 @@ DWORD GetModuleFileName(HMODULE Module, char16_t* Buffer, DWORD Size) {
     return 0;
   }
   std::string Path;
-  if (Module) {
-    const link_map* Map = Loaded(Module);
-    if (!Map) {
-      SetLastError(ERROR_MOD_NOT_FOUND);
-      return 0;
-    }
-    if (Map->l_name && *Map->l_name) Path = Map->l_name;
+  if (Module && !Loaded(Module, &Path)) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
   }
   if (Path.empty()) Path = ExecutablePath();  // the executable's map has no name of its own
   if (Path.empty()) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -126,6 +127,9 @@ int HexDigit(char C) {
   return -1;
 }
 
+// The registry's own limit, which also keeps a pathological file from taking long.
+constexpr long MaxDepth = 512;
+
 class Parser {
  public:
   Parser(std::string_view Text, Tree& Out, ParseError& Error) : Text(Text), Out(Out), Error(Error) {}
@@ -189,6 +193,7 @@ class Parser {
     std::string_view Name = S.substr(1, Close - 1);
     if (!Name.empty() && Name.front() == '-') return Fail("removing keys ([-...]) is not supported here");
     const std::u16string Path = NormalizePath(Utf8ToUtf16(Name));
+    if (std::count(Path.begin(), Path.end(), u'\\') > MaxDepth) return Fail("the key is nested more than 512 deep");
     const size_t Slash = Path.find(u'\\');
     const std::u16string RootName = Path.substr(0, Slash);
     int Root = 0;
@@ -355,7 +360,7 @@ void Clear(Tree& T) {
 bool Parse(std::string_view Bytes, Tree& Out, ParseError& Error) {
   Clear(Out);
   std::string Converted;
-  if (Bytes.size() >= 2 && static_cast<unsigned char>(Bytes[0]) == 0xFF && static_cast<unsigned char>(Bytes[1]) == 0xFE) {
+  if (Bytes.size() >= 2 && Bytes.substr(0, 2) == "\xFF\xFE") {
     if (!FromUtf16(Bytes.substr(2), Converted, Error)) return false;
     Bytes = Converted;
   } else if (Bytes.size() >= 3 && Bytes.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -522,10 +527,10 @@ LONG OpenOrCreate(HKEY Root, std::u16string_view SubKey, DWORD Access, bool Crea
   DWORD ParentAccess = 0;
   if (!Resolve(S, Root, RootId, Path, ParentAccess)) return ERROR_INVALID_HANDLE;
   Path = Join(Path, SubKey);
-  if (Create) {
+  if (!FindKey(S, RootId, Path)) {
+    if (!Create) return ERROR_FILE_NOT_FOUND;
+    if (!(ParentAccess & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
     settings::AddKey(S.Keys, RootId, Path);
-  } else if (!FindKey(S, RootId, Path)) {
-    return ERROR_FILE_NOT_FOUND;
   }
   auto Handle = std::make_unique<HKEY__>(HKEY__{RootId, std::move(Path), Access});
   *Result = Handle.get();

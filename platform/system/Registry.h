@@ -72,7 +72,8 @@ constexpr DWORD KEY_ALL_ACCESS = 0xF003F;
 // Opens an existing key below Root (a root or an open key); SubKey null or empty opens Root itself.
 // Paths use backslashes. ERROR_FILE_NOT_FOUND when the key does not exist. Close with RegCloseKey.
 SYS_EXPORT LONG RegOpenKeyEx(HKEY Root, const char16_t* SubKey, DWORD Options, DWORD Access, HKEY* Result);
-// Opens a key for reading and writing, creating it and the keys above it (in memory) when missing.
+// Opens a key for reading and writing, creating it and the keys above it (in memory) when missing;
+// creating below an open key needs KEY_CREATE_SUB_KEY on it, else ERROR_ACCESS_DENIED.
 SYS_EXPORT LONG RegCreateKeyEx(HKEY Root, const char16_t* SubKey, HKEY* Result);
 // Reads a value; a null or empty Name is the key's default value. Type (may be null) gets its
 // type. With Data null, *DataSize gets the size in bytes; with a buffer smaller than the value,

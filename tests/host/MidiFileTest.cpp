@@ -161,8 +161,8 @@ TEST(MidiFileTest, WriterEndsEveryTrackWithOneEndOfTrackAtTheLastTick) {
 
 TEST(MidiFileTest, WriterRefusesWhatItCannotRepresent) {
   struct Case {
-    const char* Name;
     MidiFile File;
+    std::string Message;
   };
   const auto With = [](std::vector<MidiEvent> Events, int16_t Division = 96, uint16_t Format = 1) {
     MidiFile F;
@@ -172,17 +172,22 @@ TEST(MidiFileTest, WriterRefusesWhatItCannotRepresent) {
     return F;
   };
   const Case Cases[] = {
-      {"ticks out of order", With({Event(10, 0x90, 60, 1), Event(9, 0x80, 60, 0)})},
-      {"gap beyond four VLQ bytes", With({Event(0x10000000, 0x90, 60, 1)})},
-      {"data byte without status", With({Event(0, 0x3C, 60, 1)})},
-      {"system real-time", With({Event(0, 0xF8, 0)})},
-      {"status as data", With({Event(0, 0x90, 0x80, 1)})},
-      {"division 0", With({}, 0)},
-      {"format 3", With({}, 96, 3)},
+      {With({Event(10, 0x90, 60, 1), Event(9, 0x80, 60, 0)}), "MIDI event 0x80 at tick 9: comes after tick 10"},
+      {With({Event(0x10000000, 0x90, 60, 1)}), "more than 0x0FFFFFFF ticks after the event before it"},
+      {With({Event(0, 0x3C, 60, 1)}), "MIDI event 0x3C at tick 0: not a status a track can hold"},
+      {With({Event(0, 0xF8, 0)}), "MIDI event 0xF8 at tick 0: not a status a track can hold"},
+      {With({Event(0, 0x90, 60, 0x80)}), "data byte above 0x7F"},
+      {With({}, 0), "MIDI division 0"},
+      {With({}, 96, 3), "MIDI format 3 is not 0, 1 or 2"},
   };
   for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    EXPECT_THROW(SerializeMidi(C.File), std::invalid_argument);
+    SCOPED_TRACE(C.Message);
+    try {
+      SerializeMidi(C.File);
+      ADD_FAILURE() << "written";
+    } catch (const std::invalid_argument& E) {
+      EXPECT_NE(std::string(E.what()).find(C.Message), std::string::npos) << E.what();
+    }
   }
 }
 
@@ -205,7 +210,7 @@ TEST(MidiFileTest, ReaderFollowsRunningStatusAndKeepsVelocityZero) {
 
 TEST(MidiFileTest, ReaderSkipsWhatItDoesNotNeed) {
   const Bytes Track = Join({{0x05, 0x90, 60, 1}, EndBytes});
-  const Bytes LongHeader = Join({Chunk("MThd", {0x00, 0x00, 0x00, 0x01, 0x00, 0x60, 0xAA, 0xBB}), Chunk("MTrk", Track)});
+  const Bytes LongHeader = Join({Chunk("MThd", {0, 0, 0, 1, 0, 0x60, 0xAA, 0xBB}), Chunk("MTrk", Track)});
   const Bytes Unknown = Join({Header(1, 1, 96), Chunk("XFIH", {1, 2, 3}), Chunk("MTrk", Track)});
   const Bytes Extra = Join({Header(1, 1, 96), Chunk("MTrk", Track), Chunk("MTrk", {0xF8}), {0x00, 0x01}});
   const Bytes AfterEnd = Join({Header(1, 1, 96), Chunk("MTrk", Join({Track, {0x00, 0xF8, 0x3C}}))});
@@ -351,19 +356,22 @@ TEST_F(MidiFileOnDiskTest, FailedWriteLeavesTheOldContentAndNoTemporary) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "song.mid", Blocker}));
 }
 
-TEST_F(MidiFileOnDiskTest, ReadingAMissingFileNamesItAtByteZero) {
-  const std::string Path = PathOf("absent.mid");
-  try {
-    ReadMidiFile(Path);
-    ADD_FAILURE() << "read";
-  } catch (const MidiError& E) {
-    EXPECT_EQ(E.Offset(), 0u);
-    EXPECT_EQ(std::string(E.what()), "cannot open " + Path + ": No such file or directory at byte 0");
+TEST_F(MidiFileOnDiskTest, UnreadableFilesAreNamedAtByteZero) {
+  struct Case {
+    std::string Path, Message;
+  };
+  const std::string Absent = PathOf("absent.mid");
+  for (const Case& C : {Case{Absent, "cannot open " + Absent + ": No such file or directory at byte 0"},
+                        Case{Folder.string(), "cannot read " + Folder.string() + ": Is a directory at byte 0"}}) {
+    SCOPED_TRACE(C.Path);
+    try {
+      ReadMidiFile(C.Path);
+      ADD_FAILURE() << "read";
+    } catch (const MidiError& E) {
+      EXPECT_EQ(E.Offset(), 0u);
+      EXPECT_EQ(std::string(E.what()), C.Message);
+    }
   }
-}
-
-TEST_F(MidiFileOnDiskTest, ReadingAFolderIsAnError) {
-  EXPECT_THROW(ReadMidiFile(Folder.string()), MidiError);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ struct Result {
   std::string Output;
 };
 
-Result Run(const std::string& Arguments) {
+Result RunHost(const std::string& Arguments) {
   const std::string Command = std::string("'") + TROVANELLA_HOST + "' " + Arguments + " 2>&1";
   FILE* Pipe = popen(Command.c_str(), "r");
   std::string Output;
@@ -61,7 +61,7 @@ class RenderTest : public ::testing::Test {
 };
 
 TEST_F(RenderTest, TriadsExampleTurnsEveryNoteIntoItsMajorTriad) {
-  const Result R = Run("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
+  const Result R = RunHost("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
                        Example("triads.state") + "'");
   ASSERT_EQ(R.Status, 0) << R.Output;
   const auto Source = NoteOns(host::ReadMidiFile(Example("melody.mid")));
@@ -74,7 +74,7 @@ TEST_F(RenderTest, TriadsExampleTurnsEveryNoteIntoItsMajorTriad) {
 }
 
 TEST_F(RenderTest, CycleUpPlaysOneTargetPerNoteInTurn) {
-  const Result R = Run("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
+  const Result R = RunHost("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
                        Example("cycle-up.state") + "'");
   ASSERT_EQ(R.Status, 0) << R.Output;
   const auto Out = NoteOns(host::ReadMidiFile(In("out.mid")));
@@ -85,7 +85,7 @@ TEST_F(RenderTest, CycleUpPlaysOneTargetPerNoteInTurn) {
 }
 
 TEST_F(RenderTest, OctaveDownSlideBendsOnAChannelOfItsOwn) {
-  const Result R = Run("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
+  const Result R = RunHost("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
                        Example("octave-down-slide.state") + "'");
   ASSERT_EQ(R.Status, 0) << R.Output;
   const host::MidiFile Out = host::ReadMidiFile(In("out.mid"));
@@ -114,7 +114,7 @@ TEST_F(RenderTest, OctaveDownSlideBendsOnAChannelOfItsOwn) {
 }
 
 TEST_F(RenderTest, SetOverridesTheStateByNameOrIndex) {
-  const Result R = Run("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
+  const Result R = RunHost("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
                        Example("triads.state") + "' --set Enable=0 --set 2=-12");
   ASSERT_EQ(R.Status, 0) << R.Output;
   EXPECT_EQ(NoteOns(host::ReadMidiFile(In("out.mid"))).size(), 10u) << "disabled: notes pass unchanged";
@@ -122,12 +122,12 @@ TEST_F(RenderTest, SetOverridesTheStateByNameOrIndex) {
 
 TEST_F(RenderTest, ShippedStatesAreWhatTheirDescriptionsMake) {
   for (const char* Name : {"triads", "cycle-up", "octave-down-slide"}) {
-    const Result R = Run("state make '" + Example(std::string(Name) + ".txt") + "' -o '" + In("made.state") + "'");
+    const Result R = RunHost("state make '" + Example(std::string(Name) + ".txt") + "' -o '" + In("made.state") + "'");
     ASSERT_EQ(R.Status, 0) << R.Output;
     std::ifstream A(In("made.state"), std::ios::binary), B(Example(std::string(Name) + ".state"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(A), {}), std::string(std::istreambuf_iterator<char>(B), {}))
         << Name;
-    const Result Shown = Run("state show '" + In("made.state") + "'");
+    const Result Shown = RunHost("state show '" + In("made.state") + "'");
     EXPECT_EQ(Shown.Status, 0);
     EXPECT_NE(Shown.Output.find("key 0 = "), std::string::npos) << Shown.Output;
   }
@@ -147,7 +147,7 @@ TEST_F(RenderTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
       {"render", "usage"},
   };
   for (const auto& [Arguments, Part] : Cases) {
-    const Result R = Run(Arguments);
+    const Result R = RunHost(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments << "\n" << R.Output;
     EXPECT_NE(R.Output.find(Part), std::string::npos) << Arguments << "\n" << R.Output;
     std::ifstream Kept(In("keep.mid"));

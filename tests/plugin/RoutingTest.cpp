@@ -1,5 +1,6 @@
 // Note routing: keys, targets, multi modes, the pitch slide, and the lives of voices and records.
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "PluginFixture.h"

@@ -117,7 +117,8 @@ TEST_F(StateTest, HugeOrNegativeCountsNeitherCrashNorOverread) {
   LoadBytes(Huge);
   EXPECT_EQ(Save(), host::EncodeState(Mapping(Identity()))) << "an unfinished key keeps its targets";
 
-  std::vector<uint8_t> Negative = Bytes({2, 1, 0, 0, 0, 0, -3, 1, 4, 0});
+  std::vector<uint8_t> Negative = Bytes({2, 1, 0, 0, 0, 0, -3, 1});
+  Negative.insert(Negative.end(), {4, 0});
   LoadBytes(Negative);
   std::array<std::vector<int16_t>, 12> Expected = Identity();
   Expected[0].clear();

@@ -53,6 +53,13 @@ class SettingsStore : public testing::Test {
 // A good section comes before the damage in each file, so a partial store would show.
 constexpr char GoodStart[] = "Windows Registry Editor Version 5.00\n\n[HKCU\\Software\\Good]\n\"A\"=\"1\"\n";
 
+// A section 'Levels' keys below the root.
+std::string Nested(int Levels) {
+  std::string Section = "[HKCU";
+  for (int I = 0; I < Levels; ++I) Section += "\\k";
+  return Section + "]\n";
+}
+
 struct DamagedCase {
   const char* Name;
   std::string Bytes;
@@ -83,6 +90,7 @@ const DamagedCase DamagedCases[] = {
     {"NotUtf8", std::string(GoodStart) + "\"B\"=\"\xFF\"\n", 5, "not valid UTF-8"},
     {"CountsCrLfLines", "Windows Registry Editor Version 5.00\r\n\r\n[HKCU\\Software\\Good]\r\n\r\n!\r\n", 5,
      "not a [section]"},
+    {"TooDeep", std::string(GoodStart) + Nested(513), 5, "nested more than 512 deep"},
     {"OddUtf16", std::string("\xFF\xFER\0E", 5), 0, "odd number of bytes"},
 };
 
@@ -232,8 +240,8 @@ TEST_F(SettingsStore, EnumerationGoesInFileOrder) {
     Names.emplace_back(Name);
     Types.push_back(Type);
   }
-  EXPECT_EQ(Names, (std::vector<std::u16string>{u"Shared DLLs", u"Quoted", u"", u"Count", u"Negative", u"Unicode \u00E9",
-                                                u"Bytes", u"Expand"}));
+  EXPECT_EQ(Names, (std::vector<std::u16string>{u"Shared DLLs", u"Quoted", u"", u"Count", u"Negative",
+                                                u"Unicode \u00E9", u"Bytes", u"Expand"}));
   EXPECT_EQ(Types, (std::vector<DWORD>{REG_SZ, REG_SZ, REG_SZ, REG_DWORD, REG_DWORD, REG_SZ, REG_BINARY,
                                        REG_EXPAND_SZ}));
   char16_t Short[11];
@@ -248,6 +256,11 @@ TEST_F(SettingsStore, ReadOnlyKeyRefusesWrites) {
   ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Corvanta", 0, KEY_READ, &Key), ERROR_SUCCESS);
   const DWORD One = 1;
   EXPECT_EQ(RegSetValueEx(Key, u"New", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&One), 4), ERROR_ACCESS_DENIED);
+  HKEY Sub = nullptr;
+  EXPECT_EQ(RegCreateKeyEx(Key, u"NewSub", &Sub), ERROR_ACCESS_DENIED);
+  ASSERT_EQ(RegCreateKeyEx(Key, u"Shared", &Sub), ERROR_SUCCESS);  // there already: opened for writing
+  EXPECT_EQ(RegSetValueEx(Sub, u"New", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&One), 4), ERROR_SUCCESS);
+  RegCloseKey(Sub);
   RegCloseKey(Key);
   ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, u"Software\\Corvanta", 0, KEY_WRITE, &Key), ERROR_SUCCESS);
   DWORD Size = 0;
@@ -306,6 +319,7 @@ TEST_F(SettingsStore, OtherForms) {
   EXPECT_EQ(Load("\xFF\xFE" + std::string(reinterpret_cast<const char*>(Wide.data()), Wide.size() * 2)), "");
   EXPECT_EQ(String(HKEY_CURRENT_USER, u"W", u"\u00C9"), u"\U0001F600");
   // Nothing at all, or no file: the defaults, silently.
+  EXPECT_EQ(Load(std::string(Header) + Nested(512)), "");
   EXPECT_EQ(Load(""), "");
   EXPECT_EQ(String(HKEY_CURRENT_USER, u"W", u"\u00C9"), u"<absent>");
   EXPECT_EQ(Load("\n \n"), "");

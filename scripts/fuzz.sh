@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset and runs every fuzz target for the given seconds (default 60) each.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+scripts/setup.sh
+scripts/build.sh fuzz
+for target in build/fuzz/stage/bin/*_fuzz; do
+  name=$(basename "$target")
+  corpus=build/fuzz/corpus/$name
+  mkdir -p "$corpus"
+  echo "== $name for ${seconds}s"
+  "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" fuzz/seeds/"$name" 2>&1 | tail -n 12
+done
