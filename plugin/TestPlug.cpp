@@ -298,25 +298,35 @@ void TTestPlug::StartOutVoice(TNoteRecord* Note, float Gain, float PitchShift, f
   V->Gain = Gain;
   V->PitchShift = PitchShift;
   V->SlideAmount = SlideAmount;
-  ComputeSettings(V);
+  ComputeSettings(V, *Note->SourceSettings, SlideFactor);
   V->Handle = HostObject->StartOutVoice(&V->Settings, 0, reinterpret_cast<intptr_t>(V));
   if (V->Handle == -1) Note->OutVoices->ReleaseItem(V);
 }
 
-void TTestPlug::ComputeSettings(TOutVoice* V) {
-  const float t = (1 - V->SlideAmount) * V->PitchShift;
-  V->SlideAmount = V->SlideAmount * SlideFactor;
-  V->Settings = *V->Note->SourceSettings;
-  V->Settings.FirstLevels.Level *= V->Gain;
-  V->Settings.FirstLevels.Pitch += V->PitchShift;
-  V->Settings.SecondLevels.Level *= V->Gain;
-  V->Settings.SecondLevels.Pitch += t;
+// A block copy of the source, then the four changed values written over it. Everything is read before
+// the first store, so that no store can force a reload.
+void TTestPlug::ComputeSettings(TOutVoice* V, const TVoiceSettings& Source, float Factor) {
+  const float Gain = V->Gain;
+  const float Shift = V->PitchShift;
+  const float Amount = V->SlideAmount;
+  const float Level1 = Source.FirstLevels.Level, Pitch1 = Source.FirstLevels.Pitch;
+  const float Level2 = Source.SecondLevels.Level, Pitch2 = Source.SecondLevels.Pitch;
+  std::memcpy(&V->Settings, &Source, sizeof Source);
+  V->Settings.FirstLevels.Level = Level1 * Gain;
+  V->Settings.FirstLevels.Pitch = Pitch1 + Shift;
+  V->Settings.SecondLevels.Level = Level2 * Gain;
+  V->Settings.SecondLevels.Pitch = Pitch2 + (1 - Amount) * Shift;
+  V->SlideAmount = Amount * Factor;
 }
 
 void STDCALL TTestPlug::RefreshVoices() {
+  const float Factor = SlideFactor;
   for (int32_t i = 0; i < Notes.Count; ++i) {
-    TQuickGrowList* Out = static_cast<TNoteRecord*>(Notes.Items[i])->OutVoices;
-    for (int32_t j = Out->ActiveCount - 1; j >= 0; --j) ComputeSettings(static_cast<TOutVoice*>(Out->Items[j]));
+    const TNoteRecord* Note = static_cast<TNoteRecord*>(Notes.Items[i]);
+    void* const* Voices = Note->OutVoices->Items;
+    const TVoiceSettings& Source = *Note->SourceSettings;
+    for (int32_t j = Note->OutVoices->ActiveCount - 1; j >= 0; --j)
+      ComputeSettings(static_cast<TOutVoice*>(Voices[j]), Source, Factor);
   }
 }
 

@@ -83,7 +83,7 @@ class TTestPlug : public TZymbalPlugBase {
   int32_t KeyOfPitch(float Pitch) const;
   void ChooseTargets(TKeyRecord& Key, int32_t n, int32_t& First, int32_t& Last);
   void StartOutVoice(TNoteRecord* Note, float Gain, float PitchShift, float SlideAmount);
-  void ComputeSettings(TOutVoice* V);
+  static void ComputeSettings(TOutVoice* V, const TVoiceSettings& Source, float Factor);
   TNoteRecord* AcquireNote();
   TOutVoice* AcquireOutVoice(TNoteRecord* Note);
   void ParkNote(TNoteRecord* Note);
