@@ -11,18 +11,19 @@
 
 namespace host {
 
+// What a host does with the plugin's calls; only starting output voices has no neutral answer.
 class HostEvents {
  public:
   virtual ~HostEvents() = default;
   // Returns the output voice's handle, or -1 to refuse it. Params stays valid while the voice lives.
   virtual int32_t StartOutVoice(VoiceSettings* Params, intptr_t OutTag) = 0;
-  virtual void ReleaseOutVoice(int32_t Handle) = 0;
-  virtual void EndOutVoice(int32_t Handle) = 0;
-  virtual int32_t OutVoiceMessage(int32_t Handle, int32_t EventId, int32_t EventValue, int32_t Flags) = 0;
-  virtual void VoiceDone(int32_t SourceTag) = 0;
-  virtual int32_t SourceVoiceEvent(int32_t SourceTag, int32_t EventId, int32_t EventValue, int32_t Flags) = 0;
-  virtual void ParamEdited(int32_t Tag, int32_t Index, int32_t Value) = 0;
-  virtual void HintText(int32_t Tag, const std::string& Text) = 0;
+  virtual void ReleaseOutVoice(int32_t) {}
+  virtual void EndOutVoice(int32_t) {}
+  virtual int32_t OutVoiceMessage(int32_t, int32_t, int32_t, int32_t) { return 0; }
+  virtual void VoiceDone(int32_t) {}
+  virtual int32_t SourceVoiceEvent(int32_t, int32_t, int32_t, int32_t) { return 0; }
+  virtual void ParamEdited(int32_t, int32_t, int32_t) {}
+  virtual void HintText(int32_t, const std::string&) {}
 };
 
 // The words the plugin sees: the table, two host words, the host window; then the owner, ours alone.

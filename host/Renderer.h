@@ -39,11 +39,7 @@ class Renderer : public HostEvents {
   int32_t StartOutVoice(VoiceSettings* Params, intptr_t OutTag) override;
   void ReleaseOutVoice(int32_t Handle) override;
   void EndOutVoice(int32_t Handle) override;
-  int32_t OutVoiceMessage(int32_t, int32_t, int32_t, int32_t) override { return 0; }
   void VoiceDone(int32_t SourceTag) override;
-  int32_t SourceVoiceEvent(int32_t, int32_t, int32_t, int32_t) override { return 0; }
-  void ParamEdited(int32_t, int32_t, int32_t) override {}
-  void HintText(int32_t, const std::string&) override {}
 
  private:
   struct SourceVoice {

@@ -23,13 +23,6 @@ class CountingHost : public host::HostEvents {
     Tags[Live++] = OutTag;
     return Live - 1;
   }
-  void ReleaseOutVoice(int32_t) override {}
-  void EndOutVoice(int32_t) override {}
-  int32_t OutVoiceMessage(int32_t, int32_t, int32_t, int32_t) override { return 0; }
-  void VoiceDone(int32_t) override {}
-  int32_t SourceVoiceEvent(int32_t, int32_t, int32_t, int32_t) override { return 0; }
-  void ParamEdited(int32_t, int32_t, int32_t) override {}
-  void HintText(int32_t, const std::string&) override {}
   intptr_t Tags[Notes * Targets] = {};
   int32_t Live = 0;
 };

@@ -16,13 +16,6 @@ class AcceptingHost : public host::HostEvents {
     Tags.push_back(OutTag);
     return static_cast<int32_t>(Tags.size() - 1);
   }
-  void ReleaseOutVoice(int32_t) override {}
-  void EndOutVoice(int32_t) override {}
-  int32_t OutVoiceMessage(int32_t, int32_t, int32_t, int32_t) override { return 0; }
-  void VoiceDone(int32_t) override {}
-  int32_t SourceVoiceEvent(int32_t, int32_t, int32_t, int32_t) override { return 0; }
-  void ParamEdited(int32_t, int32_t, int32_t) override {}
-  void HintText(int32_t, const std::string&) override {}
   std::vector<intptr_t> Tags;
 };
 
