@@ -8,6 +8,8 @@ packages=(
   gcc-multilib g++-multilib
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtest-dev:i386 libgmock-dev:i386
+  libx11-dev libxext-dev libx11-dev:i386 libxext-dev:i386
+  xvfb xdotool x11-utils
 )
 
 sudo_if_needed() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }

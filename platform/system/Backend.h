@@ -1,0 +1,50 @@
+#pragma once
+// The window system's backend: where top-level windows are shown and where real input comes from.
+// Headless keeps a virtual screen in memory; X11 shows real windows. The window code calls the
+// backend; the backend turns native input into the injection calls of Input.h. Internal.
+//
+// Chosen once, at the first window: TROVANELLA_DISPLAY=x11 (and an X display that opens) gives X11;
+// anything else, or no display, gives headless.
+#include <cstdint>
+
+#include "DeviceTarget.h"
+
+namespace sys::detail {
+
+struct TopLevelInfo {
+  HWND Window;
+  RECT ScreenRect;       // the whole window, screen coordinates
+  DWORD Style;
+  DWORD ExStyle;
+  uintptr_t ForeignParent;  // a native window to live inside (X11 window id), 0 for none
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual const char* Name() const = 0;
+
+  virtual void Created(const TopLevelInfo& Info) = 0;
+  virtual void Destroyed(HWND Window) = 0;
+  virtual void Moved(HWND Window, const RECT& ScreenRect) = 0;
+  virtual void Shown(HWND Window, bool Visible) = 0;
+  // Layered alpha 0..255 and the window region (null: none), in window coordinates.
+  virtual void Shape(HWND Window, uint8_t Alpha, HRGN Region) = 0;
+  virtual void Raised(HWND Window) = 0;
+  // The window's backing store changed inside Dirty (window coordinates).
+  virtual void Present(HWND Window, const Surface& Pixels, const RECT& Dirty) = 0;
+
+  // The cursor: an image (null: the arrow) with its hot spot, shown or hidden, moved or confined.
+  virtual void SetCursorImage(const Surface* Image, POINT HotSpot) = 0;
+  virtual void ShowPointer(bool Visible) = 0;
+  virtual void WarpPointer(POINT Screen) = 0;
+
+  // A file descriptor that becomes readable when native input waits (-1: none), and the call that
+  // turns waiting native input into injected messages. [ui-thread]
+  virtual int WaitDescriptor() const = 0;
+  virtual void Pump() = 0;
+};
+
+Backend& CurrentBackend();
+
+}  // namespace sys::detail
