@@ -122,18 +122,26 @@ std::vector<int32_t> InitialParameters(PluginInstance& Plugin) {
   return Values;
 }
 
+// Parses the named file's bytes, naming the file in any input error.
+template <typename Parse>
+PluginState ParseFile(const std::string& Path, Parse&& Parser) {
+  const std::vector<uint8_t> Bytes = ReadWholeFile(Path);
+  try {
+    return Parser(Bytes);
+  } catch (const InputError& E) {
+    throw InputError(Path + ": " + E.what());
+  }
+}
+
 int StateMake(const Options& O) {
   Expect(O, 2, true);
   Renderer Events(24);
   Session S(O.Plugin, Events, 24);
   const ParameterTable Table(*S.Plugin);
-  const std::vector<uint8_t> Text = ReadWholeFile(O.Positional[1]);
-  PluginState State;
-  try {
-    State = ParseStateText(std::string(Text.begin(), Text.end()), Table, IdentityState(InitialParameters(*S.Plugin)));
-  } catch (const InputError& E) {
-    throw InputError(O.Positional[1] + ": " + E.what());
-  }
+  const PluginState Defaults = IdentityState(InitialParameters(*S.Plugin));
+  const PluginState State = ParseFile(O.Positional[1], [&](const std::vector<uint8_t>& Text) {
+    return ParseStateText(std::string(Text.begin(), Text.end()), Table, Defaults);
+  });
   WriteFileAtomically(O.Output, EncodeState(State));
   return 0;
 }
@@ -143,13 +151,9 @@ int StateShow(const Options& O) {
   Renderer Events(24);
   Session S(O.Plugin, Events, 24);
   const ParameterTable Table(*S.Plugin);
-  const std::vector<uint8_t> Bytes = ReadWholeFile(O.Positional[1]);
-  PluginState State;
-  try {
-    State = DecodeState(Bytes, Table.All().size());
-  } catch (const InputError& E) {
-    throw InputError(O.Positional[1] + ": " + E.what());
-  }
+  const PluginState State = ParseFile(O.Positional[1], [&](const std::vector<uint8_t>& Bytes) {
+    return DecodeState(Bytes, Table.All().size());
+  });
   std::cout << FormatStateText(State, Table);
   return 0;
 }
