@@ -1,0 +1,56 @@
+// Picks the backend once, on the first thread that needs one; that thread pumps its input.
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "Backend.h"
+#include "Headless.h"
+#include "MessageQueue.h"
+#include "X11Backend.h"
+
+namespace sys::detail {
+
+namespace {
+
+struct Chosen {
+  std::unique_ptr<Backend> Instance;
+  std::atomic<DWORD> Thread{0};  // set once Instance is there
+  std::once_flag Once;
+};
+
+Chosen& TheBackend() {
+  static Chosen Instance;
+  return Instance;
+}
+
+std::unique_ptr<Backend> Choose() {
+  const char* Wanted = std::getenv("TROVANELLA_DISPLAY");
+  if (Wanted && std::strcmp(Wanted, "x11") == 0) {
+    if (auto X11 = CreateX11Backend()) return X11;
+  }
+  return CreateHeadlessBackend();
+}
+
+bool OnBackendThread() {
+  return TheBackend().Thread == GetCurrentThreadId();
+}
+
+}  // namespace
+
+Backend& CurrentBackend() {
+  Chosen& B = TheBackend();
+  std::call_once(B.Once, [&] {
+    B.Instance = Choose();
+    B.Thread = GetCurrentThreadId();
+  });
+  return *B.Instance;
+}
+
+void PumpBackend() {
+  if (OnBackendThread()) TheBackend().Instance->Pump();
+}
+
+int BackendWaitDescriptor() { return OnBackendThread() ? TheBackend().Instance->WaitDescriptor() : -1; }
+
+}  // namespace sys::detail

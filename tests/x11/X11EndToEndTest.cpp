@@ -1,0 +1,299 @@
+// The X11 backend end to end: x11_demo on a private Xvfb, real pointer input from xdotool, and the
+// window's pixels read back from the server.
+#include <gtest/gtest.h>
+
+// After the test framework: Xlib's macros (None, Bool) would clash with its names.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "XvfbServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto Patience = std::chrono::seconds(10);  // only a failing run waits this long
+
+// The demo's window (see X11Demo.cpp).
+constexpr int WindowX = 100;
+constexpr int WindowY = 80;
+constexpr int WindowWidth = 240;
+constexpr int WindowHeight = 160;
+
+// x11_demo running on a display, with its standard output read line by line.
+class DemoProcess {
+ public:
+  explicit DemoProcess(const std::string& DisplayName) {
+    int Out[2], Err[2];
+    if (pipe(Out) != 0 || pipe(Err) != 0) return;
+    Pid = fork();
+    if (Pid == 0) {
+      dup2(Out[1], STDOUT_FILENO);
+      dup2(Err[1], STDERR_FILENO);
+      setenv("DISPLAY", DisplayName.c_str(), 1);
+      setenv("TROVANELLA_DISPLAY", "x11", 1);
+      execl(X11_DEMO_PATH, X11_DEMO_PATH, "20", nullptr);
+      _exit(127);
+    }
+    close(Out[1]);
+    close(Err[1]);
+    OutFd = Out[0];
+    ErrFd = Err[0];
+  }
+  ~DemoProcess() {
+    if (Pid > 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+    if (OutFd >= 0) close(OutFd);
+    if (ErrFd >= 0) close(ErrFd);
+  }
+
+  // Reads lines until one equals Wanted; all lines read since the last call go to Lines().
+  bool WaitForLine(const std::string& Wanted) {
+    const auto Deadline = Clock::now() + Patience;
+    while (Clock::now() < Deadline) {
+      if (TakeLine(Wanted)) return true;
+      pollfd Poll = {OutFd, POLLIN, 0};
+      if (poll(&Poll, 1, 100) > 0 && !ReadSome()) return TakeLine(Wanted);
+    }
+    return false;
+  }
+  std::vector<std::string> TakeLines() { return std::exchange(Seen, {}); }
+
+  // The exit status, or -1 when the demo has not ended in time.
+  int WaitForExit() {
+    const auto Deadline = Clock::now() + Patience;
+    while (Clock::now() < Deadline) {
+      int ExitState = 0;
+      if (waitpid(Pid, &ExitState, WNOHANG) == Pid) {
+        Pid = -1;
+        return WIFEXITED(ExitState) ? WEXITSTATUS(ExitState) : 128;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  std::string ErrorOutput() {
+    std::string All;
+    char Buffer[512];
+    fcntl(ErrFd, F_SETFL, O_NONBLOCK);
+    for (ssize_t N; (N = read(ErrFd, Buffer, sizeof Buffer)) > 0;) All.append(Buffer, static_cast<size_t>(N));
+    return All;
+  }
+
+ private:
+  bool ReadSome() {
+    char Buffer[512];
+    const ssize_t N = read(OutFd, Buffer, sizeof Buffer);
+    if (N <= 0) return false;
+    Pending.append(Buffer, static_cast<size_t>(N));
+    return true;
+  }
+  // Moves complete lines to Seen; true once Wanted was among them.
+  bool TakeLine(const std::string& Wanted) {
+    bool Found = false;
+    for (size_t End; (End = Pending.find('\n')) != std::string::npos; Pending.erase(0, End + 1)) {
+      Seen.push_back(Pending.substr(0, End));
+      Found |= Seen.back() == Wanted;
+    }
+    return Found || std::find(Seen.begin(), Seen.end(), Wanted) != Seen.end();
+  }
+
+  pid_t Pid = -1;
+  int OutFd = -1;
+  int ErrFd = -1;
+  std::string Pending;
+  std::vector<std::string> Seen;
+};
+
+class X11EndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!trovanella_test::IsInstalled("Xvfb") || !trovanella_test::IsInstalled("xdotool")) return;
+    Server = std::make_unique<trovanella_test::XvfbServer>();
+    if (!Server->Start()) Server.reset();
+  }
+  static void TearDownTestSuite() { Server.reset(); }
+
+  void SetUp() override {
+    if (!trovanella_test::IsInstalled("Xvfb") || !trovanella_test::IsInstalled("xdotool")) {
+      GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    }
+    ASSERT_TRUE(Server) << "Xvfb did not start";
+    Demo = std::make_unique<DemoProcess>(Server->Name());
+    ASSERT_TRUE(Demo->WaitForLine("painted"));
+    Demo->TakeLines();
+  }
+
+  static void Xdotool(const std::string& Commands) {
+    const std::string Line = "DISPLAY=" + Server->Name() + " xdotool " + Commands;
+    ASSERT_EQ(std::system(Line.c_str()), 0) << Line;
+  }
+
+  static std::unique_ptr<trovanella_test::XvfbServer> Server;
+  std::unique_ptr<DemoProcess> Demo;
+};
+
+std::unique_ptr<trovanella_test::XvfbServer> X11EndToEnd::Server;
+
+std::vector<std::string> WithoutMoves(const std::vector<std::string>& Lines) {
+  std::vector<std::string> Kept;
+  for (const std::string& Line : Lines) {
+    if (Line.rfind("WM_MOUSEMOVE", 0) != 0) Kept.push_back(Line);
+  }
+  return Kept;
+}
+
+struct PointerCase {
+  const char* Name;
+  int ScreenX, ScreenY;
+  const char* Action;  // xdotool commands after the move
+  std::vector<std::string> Messages;  // all but the moves, in order
+};
+
+// Each case clicks far from the one before, so that two cases never make a double click.
+const PointerCase PointerCases[] = {
+    {"Left", 150, 120, "click 1", {"WM_LBUTTONDOWN 50 40 0x0001 0", "WM_LBUTTONUP 50 40 0x0000 0"}},
+    {"Right", 170, 100, "click 3", {"WM_RBUTTONDOWN 70 20 0x0002 0", "WM_RBUTTONUP 70 20 0x0000 0"}},
+    {"Middle", 190, 130, "click 2", {"WM_MBUTTONDOWN 90 50 0x0010 0", "WM_MBUTTONUP 90 50 0x0000 0"}},
+    {"ExtraOne", 250, 160, "click 8", {"WM_XBUTTONDOWN 150 80 0x0020 1", "WM_XBUTTONUP 150 80 0x0000 1"}},
+    {"ExtraTwo", 270, 180, "click 9", {"WM_XBUTTONDOWN 170 100 0x0040 2", "WM_XBUTTONUP 170 100 0x0000 2"}},
+    // The wheel messages carry screen coordinates.
+    {"WheelUp", 210, 140, "click 4", {"WM_MOUSEWHEEL 210 140 0x0000 120"}},
+    {"WheelDown", 230, 150, "click 5", {"WM_MOUSEWHEEL 230 150 0x0000 -120"}},
+    {"WheelLeft", 290, 110, "click 6", {"WM_MOUSEHWHEEL 290 110 0x0000 -120"}},
+    {"WheelRight", 310, 120, "click 7", {"WM_MOUSEHWHEEL 310 120 0x0000 120"}},
+    {"DoubleLeft", 300, 200, "click --repeat 2 --delay 80 1",
+     {"WM_LBUTTONDOWN 200 120 0x0001 0", "WM_LBUTTONUP 200 120 0x0000 0", "WM_LBUTTONDBLCLK 200 120 0x0001 0",
+      "WM_LBUTTONUP 200 120 0x0000 0"}},
+};
+
+TEST_F(X11EndToEnd, RealPointerInputArrivesAsClientMouseMessages) {
+  for (const PointerCase& Case : PointerCases) {
+    SCOPED_TRACE(Case.Name);
+    const int ClientX = Case.ScreenX - WindowX, ClientY = Case.ScreenY - WindowY;
+    Xdotool("mousemove " + std::to_string(Case.ScreenX) + " " + std::to_string(Case.ScreenY));
+    ASSERT_TRUE(Demo->WaitForLine("WM_MOUSEMOVE " + std::to_string(ClientX) + " " + std::to_string(ClientY) +
+                                  " 0x0000 0"));
+    Demo->TakeLines();
+    Xdotool(Case.Action);
+    ASSERT_TRUE(Demo->WaitForLine(Case.Messages.back()));
+    std::vector<std::string> Received = WithoutMoves(Demo->TakeLines());
+    EXPECT_EQ(Received, Case.Messages);
+  }
+}
+
+// The colour of the screen at every pixel of the demo's window, as the server holds it.
+std::vector<uint32_t> ReadWindowPixels(const std::string& Name) {
+  std::vector<uint32_t> Pixels;
+  Display* Connection = XOpenDisplay(Name.c_str());
+  if (!Connection) return Pixels;
+  XImage* Image = XGetImage(Connection, DefaultRootWindow(Connection), WindowX, WindowY, WindowWidth, WindowHeight,
+                            AllPlanes, ZPixmap);
+  for (int Y = 0; Image && Y < WindowHeight; ++Y) {
+    for (int X = 0; X < WindowWidth; ++X) Pixels.push_back(XGetPixel(Image, X, Y) & 0xFFFFFF);
+  }
+  if (Image) XDestroyImage(Image);
+  XCloseDisplay(Connection);
+  return Pixels;
+}
+
+uint32_t QuadrantColour(int X, int Y) {
+  if (Y < WindowHeight / 2) return X < WindowWidth / 2 ? 0xFF0000 : 0x00FF00;
+  return X < WindowWidth / 2 ? 0x0000FF : 0xFFFFFF;
+}
+
+// How many pixels of the window's area break Rule(x, y, colour), once none do or patience runs out.
+template <typename Predicate>
+int WrongPixelsOnServer(const std::string& Name, Predicate Rule) {
+  int Wrong = 0;
+  const auto Deadline = Clock::now() + Patience;
+  do {
+    const std::vector<uint32_t> Pixels = ReadWindowPixels(Name);
+    if (Pixels.size() != static_cast<size_t>(WindowWidth * WindowHeight)) return -1;
+    Wrong = 0;
+    for (int I = 0; I < WindowWidth * WindowHeight; ++I) Wrong += !Rule(I % WindowWidth, I / WindowWidth, Pixels[I]);
+  } while (Wrong && Clock::now() < Deadline);
+  return Wrong;
+}
+
+int WrongPixelsOnServer(const std::string& Name) {
+  return WrongPixelsOnServer(Name, [](int X, int Y, uint32_t Colour) { return Colour == QuadrantColour(X, Y); });
+}
+
+TEST_F(X11EndToEnd, ServerShowsEveryPixelThatTheWindowPainted) { EXPECT_EQ(WrongPixelsOnServer(Server->Name()), 0); }
+
+TEST_F(X11EndToEnd, WindowRegionCutsTheServerWindowToShape) {
+  Xdotool("mousemove 150 120 key r");
+  ASSERT_TRUE(Demo->WaitForLine("shaped"));
+  // The cut-off right half shows the root window, which is never the window's green or a quadrant.
+  EXPECT_EQ(WrongPixelsOnServer(Server->Name(),
+                                [](int X, int Y, uint32_t Colour) {
+                                  return X < WindowWidth / 2 ? Colour == QuadrantColour(X, Y) : Colour != 0x00FF00;
+                                }),
+            0);
+}
+
+// The demo's window keeps no background on the server: only a new paint brings the quadrants back.
+TEST_F(X11EndToEnd, UncoveredAreaIsPaintedAgain) {
+  ASSERT_EQ(WrongPixelsOnServer(Server->Name()), 0);
+  Display* Connection = XOpenDisplay(Server->Name().c_str());
+  ASSERT_NE(Connection, nullptr);
+  XSetWindowAttributes Attributes = {};
+  Attributes.override_redirect = True;
+  Attributes.background_pixel = BlackPixel(Connection, DefaultScreen(Connection));
+  const Window Cover = XCreateWindow(Connection, DefaultRootWindow(Connection), WindowX + 20, WindowY + 20, 100, 60,
+                                     0, CopyFromParent, InputOutput, CopyFromParent,
+                                     CWOverrideRedirect | CWBackPixel, &Attributes);
+  XMapRaised(Connection, Cover);
+  XSync(Connection, False);
+  XDestroyWindow(Connection, Cover);
+  XSync(Connection, False);
+  XCloseDisplay(Connection);
+  EXPECT_EQ(WrongPixelsOnServer(Server->Name()), 0);
+}
+
+TEST_F(X11EndToEnd, SetCursorPosWarpsTheRealPointer) {
+  Xdotool("mousemove 150 120 key w");
+  ASSERT_TRUE(Demo->WaitForLine("warped"));
+  const std::string Command = "DISPLAY=" + Server->Name() + " xdotool getmouselocation";
+  FILE* Output = popen(Command.c_str(), "r");
+  ASSERT_NE(Output, nullptr);
+  char Line[128] = {};
+  const bool Read = std::fgets(Line, sizeof Line, Output) != nullptr;
+  pclose(Output);
+  ASSERT_TRUE(Read);
+  EXPECT_EQ(std::string(Line).rfind("x:400 y:300 ", 0), 0u) << Line;
+}
+
+TEST_F(X11EndToEnd, KeyPressReachesTheFocusWindow) {
+  Xdotool("mousemove 150 120 key Escape");
+  EXPECT_TRUE(Demo->WaitForLine("key 0x1b"));
+  EXPECT_EQ(Demo->WaitForExit(), 0);
+}
+
+TEST_F(X11EndToEnd, LostServerEndsTheProgramWithAClearError) {
+  trovanella_test::XvfbServer Own;
+  ASSERT_TRUE(Own.Start());
+  DemoProcess Victim(Own.Name());
+  ASSERT_TRUE(Victim.WaitForLine("painted"));
+  Own.Stop();
+  EXPECT_EQ(Victim.WaitForExit(), 1);
+  EXPECT_NE(Victim.ErrorOutput().find("trovanella: the X server connection was lost"), std::string::npos);
+}
+
+}  // namespace
