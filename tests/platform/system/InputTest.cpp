@@ -114,6 +114,18 @@ TEST_F(MouseInput, MovesAskForTheCursorWithTheHitCode) {
   EXPECT_EQ(static_cast<UINT>(Got[0].LParam >> 16) & 0xFFFF, WM_MOUSEMOVE);
 }
 
+TEST_F(MouseInput, DisabledWindowOnlyHearsOfTheCursorWithHitError) {
+  EnableWindow(Popup, FALSE);
+  InjectMouseButton(0, true, InPopup);
+  InjectMouseButton(0, false, InPopup);
+  Pump();
+  EXPECT_TRUE(MouseMessages().empty());
+  const auto Got = Only({WM_SETCURSOR});
+  ASSERT_EQ(Got.size(), 2u);
+  EXPECT_EQ(static_cast<int16_t>(Got[1].LParam & 0xFFFF), HTERROR);
+  EXPECT_EQ(static_cast<UINT>(Got[1].LParam >> 16) & 0xFFFF, WM_LBUTTONDOWN);
+}
+
 struct DoubleCase {
   bool ClassWantsThem;
   int DelayMs;

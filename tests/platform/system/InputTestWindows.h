@@ -4,6 +4,7 @@
 // answering WM_NCHITTEST and WM_MOUSEACTIVATE as a test says. The clock is manual.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
