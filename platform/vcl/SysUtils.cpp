@@ -1,0 +1,5 @@
+#include "SysUtils.h"
+
+#include "Unicode.h"
+
+Exception::Exception(const std::u16string& Message) : std::runtime_error(sys::Utf16ToUtf8(Message)), Message(Message) {}
