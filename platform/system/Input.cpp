@@ -43,6 +43,12 @@ KeyTable& AsyncKeys() {
   return T;
 }
 
+// The keys as of the input message being handled: what GetKeyState answers.
+KeyTable& MessageKeys() {
+  static KeyTable T;
+  return T;
+}
+
 bool IsDown(int Key) { return AsyncKeys().IsDown(Key); }
 
 // The plain code of a sided modifier (VK_LCONTROL gives VK_CONTROL); other keys are their own.
@@ -334,6 +340,18 @@ DWORD ScanCode(WORD Sided) {
   }
 }
 
+// The key a key message stands for, with its side: the extended bit marks the right Ctrl and Alt, the
+// scan code the right Shift.
+WORD SidedFromMessage(WPARAM Key, LPARAM Param) {
+  const bool Extended = (Param >> 24) & 1;
+  switch (Key) {
+    case VK_SHIFT: return ((Param >> 16) & 0xFF) == ScanCode(VK_RSHIFT) ? VK_RSHIFT : VK_LSHIFT;
+    case VK_CONTROL: return Extended ? VK_RCONTROL : VK_LCONTROL;
+    case VK_MENU: return Extended ? VK_RMENU : VK_LMENU;
+    default: return static_cast<WORD>(Key);
+  }
+}
+
 // Repeat count 1, the scan code, the extended-key bit, the context bit (Alt down), the previous state
 // and the transition.
 LPARAM KeyParam(WORD Sided, bool WasDown, bool Down) {
@@ -350,7 +368,7 @@ LPARAM KeyParam(WORD Sided, bool WasDown, bool Down) {
 // ---- key state --------------------------------------------------------------------------------------------
 
 int16_t GetKeyState(int VirtualKey) {
-  const uint8_t State = AsyncKeys().State(VirtualKey);
+  const uint8_t State = MessageKeys().State(VirtualKey);
   return static_cast<int16_t>(((State & KeyDown) ? 0xFF80 : 0) | (State & KeyToggled));
 }
 
@@ -486,4 +504,17 @@ void InjectKey(WORD VirtualKey, bool Down, char16_t Character) {
   detail::PostKeyMessage(Target, Message, Plain, KeyParam(Sided, WasDown, Down), Character);
 }
 
+namespace detail {
+
+void InputMessageTaken(const MSG& Message) {
+  const UINT M = Message.message;
+  if (M == WM_KEYDOWN || M == WM_SYSKEYDOWN || M == WM_KEYUP || M == WM_SYSKEYUP) {
+    MessageKeys().Set(SidedFromMessage(Message.wParam, Message.lParam), M == WM_KEYDOWN || M == WM_SYSKEYDOWN);
+  } else if (M >= WM_MOUSEFIRST && M <= WM_MOUSELAST) {
+    constexpr std::array<WPARAM, 5> Flags = {MK_LBUTTON, MK_RBUTTON, MK_MBUTTON, MK_XBUTTON1, MK_XBUTTON2};
+    for (size_t i = 0; i < Flags.size(); ++i) MessageKeys().Set(ButtonKeys[i], (Message.wParam & Flags[i]) != 0);
+  }
+}
+
+}  // namespace detail
 }  // namespace sys

@@ -14,8 +14,8 @@
 //      without Ctrl gives WM_SYSKEYDOWN / WM_SYSKEYUP;
 //   4. the extra information given with an injected mouse event comes back unchanged from
 //      GetMessageExtraInfo while its message is handled.
-// GetKeyState and GetAsyncKeyState answer as of the last injected input (not as of the message being
-// handled: inject, then pump, when a handler reads the keys).
+// GetAsyncKeyState answers as of the last injected input; GetKeyState as of the last key or mouse
+// message taken from a queue, so a handler sees the keys as they were when its input happened.
 #include <string>
 #include <vector>
 

@@ -285,6 +285,7 @@ void Retrieved(ThreadQueue& Queue, const QueuedMessage& Message) {
   Queue.Time = Message.Message.time;
   Queue.Position = Message.Message.pt;
   Queue.Character = Message.Character;
+  InputMessageTaken(Message.Message);
 }
 
 bool TakeQuit(ThreadQueue& Queue, UINT First, UINT Last, bool Remove, MSG& Out) {

@@ -42,4 +42,8 @@ SYS_EXPORT bool MouseActivate(HWND Window, LRESULT HitTest, UINT Message);
 using WindowDestroyedHook = void (*)(HWND Window);
 SYS_EXPORT void AddWindowDestroyedHook(WindowDestroyedHook Hook);
 
+// Called with every message taken from a queue, before it is handled; the input unit keeps the key
+// state of the message being handled from it. [ui-thread]
+void InputMessageTaken(const MSG& Message);
+
 }  // namespace sys::detail

@@ -386,6 +386,18 @@ TEST_F(Keys, HandlersSeeTheHeldModifiers) {
   EXPECT_GE(GetKeyState(VK_CONTROL), 0);
 }
 
+TEST_F(Keys, HandlersSeeTheKeysAsTheyWereWhenTheirInputHappened) {
+  InjectKey(VK_LCONTROL, true);
+  InjectMouseButton(0, true, InChild);
+  InjectKey(VK_LCONTROL, false);
+  InjectMouseButton(0, false, InChild);
+  Pump();
+  const auto Got = Only({WM_LBUTTONDOWN, WM_LBUTTONUP});
+  ASSERT_EQ(Got.size(), 2u);
+  EXPECT_TRUE(Got[0].ControlHeld) << "Ctrl was down when the button went down";
+  EXPECT_FALSE(Got[1].ControlHeld);
+}
+
 TEST_F(Keys, EveryPressFlipsTheToggleBit) {
   const int Before = GetKeyState(VK_CAPITAL) & 1;
   InjectKey(VK_CAPITAL, true);
