@@ -17,7 +17,7 @@ class Exception : public std::runtime_error {
 
 VCL_EXCEPTION(EConvertError, Exception);
 VCL_EXCEPTION(EListError, Exception);
-VCL_EXCEPTION(EStringListError, Exception);
+VCL_EXCEPTION(EStringListError, EListError);
 VCL_EXCEPTION(EComponentError, Exception);
 VCL_EXCEPTION(EStreamError, Exception);
 VCL_EXCEPTION(EFCreateError, EStreamError);
