@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "Input.h"
+#include "Menus.h"
 #include "SysUtils.h"
 #include "WinControls.h"
 
@@ -153,6 +154,13 @@ void TControl::SetParent(TWinControl* AParent) {
 
 TComponent* TControl::GetParentComponent() const { return FParent; }
 
+void TControl::Loaded() {
+  TComponent::Loaded();
+  if (!FParent) return;
+  Perform(CM_PARENTCOLORCHANGED, 0, 0);
+  Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+}
+
 void TControl::SetVisible(bool Value) {
   if (FVisible == Value) return;
   if (!Value) Invalidate();
@@ -238,6 +246,7 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_VISIBLECHANGED:
     case CM_ENABLEDCHANGED:
     case CM_COLORCHANGED: Invalidate(); return;
+    case sys::WM_CONTEXTMENU: ContextMenu(Message); return;
     case CM_MOUSEWHEEL: {
       const TPoint At = Point(sys::GET_X_LPARAM(Message.LParam), sys::GET_Y_LPARAM(Message.LParam));
       const int Delta = static_cast<int16_t>(sys::HIWORD(Message.WParam));
@@ -326,6 +335,41 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
   bool Handled = false;
   if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, Handled);
   return Handled;
+}
+
+// --- TControl: context menu ----------------------------------------------------------------------------------
+
+void TControl::SetPopupMenu(TPopupMenu* Value) {
+  if (FPopupMenu == Value) return;
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  FPopupMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  TComponent::Notification(AComponent, Operation);
+}
+
+void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
+  if (OnContextPopup) OnContextPopup(this, MousePos, Handled);
+}
+
+// The keyboard's request (-1, -1) opens the menu at the client origin; an unserved request goes on to
+// DefaultHandler, which hands a window's one to its parent window.
+void TControl::ContextMenu(TMessage& Message) {
+  const TPoint Screen = Point(sys::GET_X_LPARAM(Message.LParam), sys::GET_Y_LPARAM(Message.LParam));
+  const bool FromKeyboard = Screen.x == -1 && Screen.y == -1;
+  bool Handled = false;
+  DoContextPopup(FromKeyboard ? Screen : ScreenToClient(Screen), Handled);
+  if (!Handled && FPopupMenu) {
+    const TPoint At = FromKeyboard ? ClientToScreen(Point(0, 0)) : Screen;
+    FPopupMenu->PopupComponent = this;
+    FPopupMenu->Popup(At.x, At.y);
+    Handled = true;
+  }
+  if (Handled) Message.Result = 1;
+  else DefaultHandler(Message);
 }
 
 // --- TControl: painting and z-order ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "Geometry.h"
 
 class TWinControl;
+class TPopupMenu;
 
 using TRect = sys::RECT;
 using TPoint = sys::POINT;
@@ -92,6 +93,8 @@ using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftStat
 using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TMouseWheelEvent = TEvent<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos,
                                      bool& Handled)>;
+// MousePos: client coordinates, or -1, -1 when the keyboard asked; Handled set keeps the popup menu shut.
+using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 constexpr TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top, Right, Bottom}; }
 constexpr TPoint Point(int X, int Y) { return {X, Y}; }
@@ -178,6 +181,8 @@ class TControl : public TComponent {
   // Leaves the old parent and joins the new one (null: none), taking its colour and hint setting if asked.
   virtual void SetParent(TWinControl* AParent);
   TComponent* GetParentComponent() const override;
+  // After reading: take the parent's colour and hint setting, skipped while the control was loading.
+  void Loaded() override;
   bool HasParent() const override { return true; }
 
   // --- Visibility and state ---
@@ -248,6 +253,13 @@ class TControl : public TComponent {
   // Runs the wheel event; false when nobody handled the turn.
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
 
+  // --- Context menu: WM_CONTEXTMENU (LParam: the screen point) runs OnContextPopup, then shows PopupMenu ---
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  // Asks for free notification, so a freed menu clears itself here.
+  void SetPopupMenu(TPopupMenu* Value);
+  TContextPopupEvent OnContextPopup;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
  protected:
   // Handles the CM_ notifications; the rest goes to DefaultHandler.
   virtual void Dispatch(TMessage& Message);
@@ -257,6 +269,7 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void Resize();
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
   // The font hook of ChangeScale.
   virtual void ScaleFont(int M, int D);
   // Asks the parent to place its controls again.
@@ -270,6 +283,7 @@ class TControl : public TComponent {
   void HandleMouse(TMessage& Message);
   void ButtonDown(TMouseButton Button, TMessage& Message, bool Double);
   void ButtonUp(TMouseButton Button, TMessage& Message);
+  void ContextMenu(TMessage& Message);
   void ParentColorChanged();
   void ParentShowHintChanged();
 
@@ -290,4 +304,5 @@ class TControl : public TComponent {
   TRect FAnchorBounds = {};
   TPoint FAnchorParentSize = {};
   bool FKeepAnchors = false;
+  TPopupMenu* FPopupMenu = nullptr;
 };

@@ -1,0 +1,136 @@
+#include "VclRegistration.h"
+
+#include <array>
+#include <utility>
+
+#include "GraphicControls.h"
+#include "TypeInfo.h"
+
+namespace {
+
+const std::vector<std::u16string> AlignNames = {u"alNone",  u"alTop",    u"alBottom", u"alLeft",
+                                                u"alRight", u"alClient", u"alCustom"};
+const std::vector<std::u16string> AnchorNames = {u"akLeft", u"akTop", u"akRight", u"akBottom"};
+constexpr uint32_t DefaultAnchors = (1u << akLeft) | (1u << akTop);
+
+const std::array<std::pair<TCursor, const char16_t*>, 21> CursorNames = {{
+    {crDefault, u"crDefault"}, {crNone, u"crNone"}, {crArrow, u"crArrow"}, {crCross, u"crCross"},
+    {crIBeam, u"crIBeam"}, {crSizeNESW, u"crSizeNESW"}, {crSizeNS, u"crSizeNS"}, {crSizeNWSE, u"crSizeNWSE"},
+    {crSizeWE, u"crSizeWE"}, {crUpArrow, u"crUpArrow"}, {crHourGlass, u"crHourGlass"}, {crDrag, u"crDrag"},
+    {crNoDrop, u"crNoDrop"}, {crHSplit, u"crHSplit"}, {crVSplit, u"crVSplit"}, {crNo, u"crNo"},
+    {crAppStart, u"crAppStart"}, {crHelp, u"crHelp"}, {crHandPoint, u"crHandPoint"}, {crSizeAll, u"crSizeAll"},
+    {crSizeAll, u"crSize"},
+}};
+
+TIdentMap ColorNames() {
+  return {[](const std::u16string& Ident) -> std::optional<int64_t> {
+            TColor Color = 0;
+            return IdentToColor(Ident, Color) ? std::optional<int64_t>(Color) : std::nullopt;
+          },
+          [](int64_t Value) -> std::optional<std::u16string> {
+            std::u16string Ident;
+            return ColorToIdent(static_cast<TColor>(Value), Ident) ? std::optional(Ident) : std::nullopt;
+          }};
+}
+
+TIdentMap CursorIdents() {
+  return {[](const std::u16string& Ident) -> std::optional<int64_t> {
+            for (const auto& [Cursor, Name] : CursorNames)
+              if (IdentKey(Name) == IdentKey(Ident)) return Cursor;
+            return std::nullopt;
+          },
+          [](int64_t Value) -> std::optional<std::u16string> {
+            for (const auto& [Cursor, Name] : CursorNames)
+              if (Cursor == Value) return Name;
+            return std::nullopt;
+          }};
+}
+
+uint32_t AnchorBits(const TControl& C) {
+  uint32_t Bits = 0;
+  for (TAnchorKind Kind : {akLeft, akTop, akRight, akBottom})
+    if (C.Anchors().Contains(Kind)) Bits |= 1u << Kind;
+  return Bits;
+}
+
+void SetAnchorBits(TControl& C, uint32_t Bits) {
+  TAnchors Anchors;
+  for (TAnchorKind Kind : {akLeft, akTop, akRight, akBottom})
+    if (Bits & (1u << Kind)) Anchors.Include(Kind);
+  C.SetAnchors(Anchors);
+}
+
+void RegisterMargins() {
+  auto Sides = [](int64_t Default) {
+    return std::vector<TPropInfo>{
+        IntegerProperty(u"Left", &TMargins::Left, &TMargins::SetLeft, Default),
+        IntegerProperty(u"Top", &TMargins::Top, &TMargins::SetTop, Default),
+        IntegerProperty(u"Right", &TMargins::Right, &TMargins::SetRight, Default),
+        IntegerProperty(u"Bottom", &TMargins::Bottom, &TMargins::SetBottom, Default)};
+  };
+  RegisterClass<TMargins, TPersistent>(u"TMargins", Sides(3));
+  // The padding's sides default to 0, so it publishes its own copies of them.
+  RegisterClass<TPadding, TPersistent>(u"TPadding", Sides(0));
+}
+
+// The filer reads through const instances; the nested object itself is changed in place.
+TPersistent* MarginsOf(const TControl& C) { return &const_cast<TControl&>(C).Margins(); }
+TPersistent* PaddingOf(const TWinControl& C) { return &const_cast<TWinControl&>(C).Padding(); }
+
+// An integer read and written by name where it has one, as colours are.
+TPropInfo CursorProperty() {
+  TPropInfo Info = ColorProperty(u"Cursor", &TControl::Cursor, &TControl::SetCursor, crDefault, CursorIdents());
+  Info.Kind = pkInteger;
+  return Info;
+}
+
+// A value taken from the parent while Flag is on is not the control's own, so it is written only while Flag is off.
+std::function<bool(const TPersistent*)> WhileOff(bool (TControl::*Flag)() const) {
+  return [Flag](const TPersistent* P) { return !(static_cast<const TControl*>(P)->*Flag)(); };
+}
+
+std::vector<TPropInfo> ControlProperties() {
+  return {
+      IntegerProperty(u"Left", &TControl::Left, &TControl::SetLeft, std::nullopt),
+      IntegerProperty(u"Top", &TControl::Top, &TControl::SetTop, std::nullopt),
+      IntegerProperty(u"Width", &TControl::Width, &TControl::SetWidth, std::nullopt),
+      IntegerProperty(u"Height", &TControl::Height, &TControl::SetHeight, std::nullopt),
+      EnumProperty(u"Align", &TControl::Align, &TControl::SetAlign, AlignNames, alNone),
+      SetProperty<TControl>(u"Anchors", AnchorBits, SetAnchorBits, AnchorNames, DefaultAnchors),
+      ColorProperty(u"Color", &TControl::Color, &TControl::SetColor, std::nullopt)
+          .Stored(WhileOff(&TControl::ParentColor)),
+      BooleanProperty(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor, true),
+      BooleanProperty(u"Visible", &TControl::Visible, &TControl::SetVisible, true),
+      BooleanProperty(u"Enabled", &TControl::Enabled, &TControl::SetEnabled, true),
+      StringProperty(u"Hint", &TControl::Hint, &TControl::SetHint),
+      BooleanProperty(u"ShowHint", &TControl::ShowHint, &TControl::SetShowHint, false)
+          .Stored(WhileOff(&TControl::ParentShowHint)),
+      BooleanProperty(u"ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint, true),
+      CursorProperty(),
+      ClassProperty<TControl>(u"Margins", MarginsOf),
+      BooleanProperty(u"AlignWithMargins", &TControl::AlignWithMargins, &TControl::SetAlignWithMargins, false),
+  };
+}
+
+void RegisterControls() {
+  RegisterMargins();
+  RegisterClass<TControl, TComponent>(u"TControl", ControlProperties());
+  RegisterClass<TWinControl, TControl>(u"TWinControl", {ClassProperty<TWinControl>(u"Padding", PaddingOf)});
+  RegisterClass<TGraphicControl, TControl>(u"TGraphicControl");
+  RegisterClass<TCustomControl, TWinControl>(u"TCustomControl");
+}
+
+void SetControlParent(TComponent* Child, TComponent* Parent) {
+  auto* Control = dynamic_cast<TControl*>(Child);
+  auto* Container = dynamic_cast<TWinControl*>(Parent);
+  if (Control && Container) Control->SetParent(Container);
+}
+
+}  // namespace
+
+void RegisterVclClasses() {
+  static const bool Registered = (RegisterControls(), true);
+  (void)Registered;
+  SetColorIdents(ColorNames());
+  SetParentComponentHook(&SetControlParent);
+}
