@@ -78,11 +78,41 @@ void TMargins::ChangeScale(int M, int D) {
   SetBounds(MulDiv(FLeft, M, D), MulDiv(FTop, M, D), MulDiv(FRight, M, D), MulDiv(FBottom, M, D));
 }
 
+// --- TTouchManager -------------------------------------------------------------------------------------------
+
+void TTouchManager::Assign(const TPersistent* Source) {
+  if (const auto* Other = dynamic_cast<const TTouchManager*>(Source)) {
+    if (FGestures == Other->FGestures && FOptions == Other->FOptions) return;
+    FGestures = Other->FGestures;
+    FOptions = Other->FOptions;
+    Changed();
+    return;
+  }
+  TPersistent::Assign(Source);
+}
+
+void TTouchManager::SetInteractiveGestures(TInteractiveGestures Value) {
+  if (FGestures == Value) return;
+  FGestures = Value;
+  Changed();
+}
+
+void TTouchManager::SetInteractiveGestureOptions(TInteractiveGestureOptions Value) {
+  if (FOptions == Value) return;
+  FOptions = Value;
+  Changed();
+}
+
+void TTouchManager::Changed() {
+  if (OnChange) OnChange(this);
+}
+
 // --- TControl: life and bounds ------------------------------------------------------------------------------
 
 TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
   ControlStyle = {csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   FMargins.OnChange = TNotifyEvent::Bind<&TControl::MarginsChanged>(this);
+  FFont.OnChange = TNotifyEvent::Bind<&TControl::FontChanged>(this);
 }
 
 TControl::~TControl() {
@@ -147,6 +177,7 @@ void TControl::SetParent(TWinControl* AParent) {
   UpdateAnchorRules();
   if (!ComponentState().Contains(csLoading)) {
     Perform(CM_PARENTCOLORCHANGED, 0, 0);
+    Perform(CM_PARENTFONTCHANGED, 0, 0);
     Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
   }
   RequestAlign();
@@ -158,6 +189,7 @@ void TControl::Loaded() {
   TComponent::Loaded();
   if (!FParent) return;
   Perform(CM_PARENTCOLORCHANGED, 0, 0);
+  Perform(CM_PARENTFONTCHANGED, 0, 0);
   Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
 }
 
@@ -192,6 +224,23 @@ void TControl::ParentColorChanged() {
   if (!FParentColor || !FParent) return;
   SetColor(FParent->Color());
   FParentColor = true;
+}
+
+void TControl::FontChanged(TObject*) {
+  FParentFont = false;
+  Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TControl::SetParentFont(bool Value) {
+  if (FParentFont == Value) return;
+  FParentFont = Value;
+  if (FParent && !ComponentState().Contains(csReading)) Perform(CM_PARENTFONTCHANGED, 0, 0);
+}
+
+void TControl::ParentFontChanged() {
+  if (!FParentFont || !FParent) return;
+  FFont.Assign(FParent->Font());
+  FParentFont = true;
 }
 
 void TControl::SetShowHint(bool Value) {
@@ -243,6 +292,8 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_MOUSELEAVE: if (About == this && OnMouseLeave) OnMouseLeave(this); return;
     case CM_PARENTCOLORCHANGED: ParentColorChanged(); return;
     case CM_PARENTSHOWHINTCHANGED: ParentShowHintChanged(); return;
+    case CM_PARENTFONTCHANGED: ParentFontChanged(); return;
+    case CM_FONTCHANGED:
     case CM_VISIBLECHANGED:
     case CM_ENABLEDCHANGED:
     case CM_COLORCHANGED: Invalidate(); return;
@@ -337,6 +388,10 @@ bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) 
   return Handled;
 }
 
+void TControl::DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) {
+  if (OnGesture) OnGesture(this, EventInfo, Handled);
+}
+
 // --- TControl: context menu ----------------------------------------------------------------------------------
 
 void TControl::SetPopupMenu(TPopupMenu* Value) {
@@ -423,7 +478,14 @@ void TControl::MarginsChanged(TObject*) {
   if (FAlignWithMargins) RequestAlign();
 }
 
-void TControl::ScaleFont(int, int) {}
+// A font taken from the parent follows the parent's scaled one instead; a control without a parent
+// owns its font whatever ParentFont says, and keeps that setting.
+void TControl::ScaleFont(int M, int D) {
+  if (FParentFont && FParent) return;
+  const bool Inherited = FParentFont;
+  FFont.SetHeight(MulDiv(FFont.Height(), M, D));
+  FParentFont = Inherited;
+}
 
 void TControl::ChangeScale(int M, int D) {
   const int L = MulDiv(FLeft, M, D);

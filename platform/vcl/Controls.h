@@ -1,8 +1,8 @@
 #pragma once
-// TControl: a rectangle on a parent windowed control, with visibility, enabled state, colour and hint
-// inherited from the parent on request, mouse events, alignment, anchors and scaling.
+// TControl: a rectangle on a parent windowed control, with visibility, enabled state, colour, font and hint
+// inherited from the parent on request, mouse events, gestures, alignment, anchors and scaling.
 //
-// Sections: basic types and sets; margins; TControl (bounds, parent, state, messages, mouse, layout).
+// Sections: basic types and sets; margins; touch; TControl (bounds, parent, state, messages, mouse, layout).
 //
 // Every change a parent or the control itself must hear of travels as a CM_ message through Perform,
 // which calls the virtual WndProc; WndProc turns mouse messages into the mouse virtuals and hands the
@@ -17,6 +17,7 @@
 #include "ControlMessages.h"
 #include "Events.h"
 #include "Geometry.h"
+#include "Graphics.h"
 
 class TWinControl;
 class TPopupMenu;
@@ -144,6 +145,49 @@ class TPadding : public TMargins {
   const char16_t* ClassName() const override { return u"TPadding"; }
 };
 
+// --- Touch ---------------------------------------------------------------------------------------------------
+
+enum TInteractiveGesture { igZoom, igPan, igRotate, igTwoFingerTap, igPressAndTap };
+using TInteractiveGestures = TFlagSet<TInteractiveGesture>;
+enum TInteractiveGestureOption {
+  igoPanSingleFingerHorizontal, igoPanSingleFingerVertical, igoPanInertia, igoPanGutter, igoParentPassthrough
+};
+using TInteractiveGestureOptions = TFlagSet<TInteractiveGestureOption>;
+enum TInteractiveGestureFlag { gfBegin, gfInertia, gfEnd };
+using TInteractiveGestureFlags = TFlagSet<TInteractiveGestureFlag>;
+
+// The ids of the system's gesture messages.
+constexpr int igiBegin = 1, igiEnd = 2, igiZoom = 3, igiPan = 4, igiRotate = 5, igiTwoFingerTap = 6,
+              igiPressAndTap = 7;
+
+// One gesture message: Location in the client coordinates of the control it is offered to; Distance is
+// the gesture's argument (zoom and pan: the distance between the fingers).
+struct TGestureEventInfo {
+  int GestureID = 0;
+  TPoint Location = {};
+  TInteractiveGestureFlags Flags;
+  int Distance = 0;
+};
+using TGestureEvent = TEvent<void(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled)>;
+
+// Which gestures a control's window takes. OnChange fires once per real change.
+class TTouchManager : public TPersistent {
+ public:
+  const char16_t* ClassName() const override { return u"TTouchManager"; }
+  void Assign(const TPersistent* Source) override;
+  TInteractiveGestures InteractiveGestures() const { return FGestures; }
+  void SetInteractiveGestures(TInteractiveGestures Value);
+  TInteractiveGestureOptions InteractiveGestureOptions() const { return FOptions; }
+  void SetInteractiveGestureOptions(TInteractiveGestureOptions Value);
+  TNotifyEvent OnChange;
+
+ private:
+  void Changed();
+  TInteractiveGestures FGestures = {igPan, igPressAndTap};
+  TInteractiveGestureOptions FOptions = {igoPanSingleFingerHorizontal, igoPanSingleFingerVertical, igoPanInertia,
+                                         igoPanGutter, igoParentPassthrough};
+};
+
 // --- TControl ---------------------------------------------------------------------------------------------
 
 class TControl : public TComponent {
@@ -178,10 +222,10 @@ class TControl : public TComponent {
 
   // --- Parent ---
   TWinControl* Parent() const { return FParent; }
-  // Leaves the old parent and joins the new one (null: none), taking its colour and hint setting if asked.
+  // Leaves the old parent and joins the new one (null: none), taking its colour, font and hint setting if asked.
   virtual void SetParent(TWinControl* AParent);
   TComponent* GetParentComponent() const override;
-  // After reading: take the parent's colour and hint setting, skipped while the control was loading.
+  // After reading: take the parent's colour, font and hint setting, skipped while the control was loading.
   void Loaded() override;
   bool HasParent() const override { return true; }
 
@@ -200,6 +244,12 @@ class TControl : public TComponent {
   void SetColor(TColor Value);
   bool ParentColor() const { return FParentColor; }
   void SetParentColor(bool Value);
+  // The control's own font; changing it turns ParentFont off, as setting the colour does.
+  TFont* Font() { return &FFont; }
+  const TFont* Font() const { return &FFont; }
+  void SetFont(const TFont* Value) { FFont.Assign(Value); }
+  bool ParentFont() const { return FParentFont; }
+  void SetParentFont(bool Value);
   const std::u16string& Hint() const { return FHint; }
   void SetHint(const std::u16string& Value) { FHint = Value; }
   bool ShowHint() const { return FShowHint; }
@@ -208,6 +258,12 @@ class TControl : public TComponent {
   void SetParentShowHint(bool Value);
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
+
+  // --- Touch: gestures arrive through the window of a windowed control ---
+  TTouchManager& Touch() { return FTouch; }
+  TGestureEvent OnGesture;
+  // Runs OnGesture; Handled set stops the gesture here.
+  virtual void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled);
 
   // --- Messages ---
   sys::LRESULT Perform(sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam);
@@ -270,7 +326,7 @@ class TControl : public TComponent {
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void Resize();
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
-  // The font hook of ChangeScale.
+  // The font hook of ChangeScale: scales the height of a font of the control's own.
   virtual void ScaleFont(int M, int D);
   // Asks the parent to place its controls again.
   void RequestAlign();
@@ -285,6 +341,8 @@ class TControl : public TComponent {
   void ButtonUp(TMouseButton Button, TMessage& Message);
   void ContextMenu(TMessage& Message);
   void ParentColorChanged();
+  void FontChanged(TObject* Sender);
+  void ParentFontChanged();
   void ParentShowHintChanged();
 
   TWinControl* FParent = nullptr;
@@ -293,6 +351,8 @@ class TControl : public TComponent {
   bool FEnabled = true;
   TColor FColor = clWindow;
   bool FParentColor = true;
+  TFont FFont;
+  bool FParentFont = true;
   std::u16string FHint;
   bool FShowHint = false;
   bool FParentShowHint = true;
@@ -305,4 +365,5 @@ class TControl : public TComponent {
   TPoint FAnchorParentSize = {};
   bool FKeepAnchors = false;
   TPopupMenu* FPopupMenu = nullptr;
+  TTouchManager FTouch;
 };

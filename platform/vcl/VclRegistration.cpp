@@ -73,8 +73,33 @@ void RegisterMargins() {
   RegisterClass<TPadding, TPersistent>(u"TPadding", Sides(0));
 }
 
+const std::vector<std::u16string> FontStyleNames = {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"};
+
+uint32_t FontStyleBits(const TFont& F) {
+  uint32_t Bits = 0;
+  for (TFontStyle Style : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+    if (F.Style().Contains(Style)) Bits |= 1u << Style;
+  return Bits;
+}
+
+void SetFontStyleBits(TFont& F, uint32_t Bits) {
+  TFontStyles Styles;
+  for (TFontStyle Style : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+    if (Bits & (1u << Style)) Styles.Include(Style);
+  F.SetStyle(Styles);
+}
+
+void RegisterFont() {
+  RegisterClass<TFont, TPersistent>(
+      u"TFont", {StringProperty(u"Name", &TFont::Name, &TFont::SetName, std::nullopt),
+                 IntegerProperty(u"Height", &TFont::Height, &TFont::SetHeight, std::nullopt),
+                 ColorProperty(u"Color", &TFont::Color, &TFont::SetColor, std::nullopt),
+                 SetProperty<TFont>(u"Style", FontStyleBits, SetFontStyleBits, FontStyleNames, 0)});
+}
+
 // The filer reads through const instances; the nested object itself is changed in place.
 TPersistent* MarginsOf(const TControl& C) { return &const_cast<TControl&>(C).Margins(); }
+TPersistent* FontOf(const TControl& C) { return const_cast<TControl&>(C).Font(); }
 TPersistent* PaddingOf(const TWinControl& C) { return &const_cast<TWinControl&>(C).Padding(); }
 
 // An integer read and written by name where it has one, as colours are.
@@ -100,6 +125,8 @@ std::vector<TPropInfo> ControlProperties() {
       ColorProperty(u"Color", &TControl::Color, &TControl::SetColor, std::nullopt)
           .Stored(WhileOff(&TControl::ParentColor)),
       BooleanProperty(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor, true),
+      ClassProperty<TControl>(u"Font", FontOf).Stored(WhileOff(&TControl::ParentFont)),
+      BooleanProperty(u"ParentFont", &TControl::ParentFont, &TControl::SetParentFont, true),
       BooleanProperty(u"Visible", &TControl::Visible, &TControl::SetVisible, true),
       BooleanProperty(u"Enabled", &TControl::Enabled, &TControl::SetEnabled, true),
       StringProperty(u"Hint", &TControl::Hint, &TControl::SetHint),
@@ -114,6 +141,7 @@ std::vector<TPropInfo> ControlProperties() {
 
 void RegisterControls() {
   RegisterMargins();
+  RegisterFont();
   RegisterClass<TControl, TComponent>(u"TControl", ControlProperties());
   RegisterClass<TWinControl, TControl>(u"TWinControl", {ClassProperty<TWinControl>(u"Padding", PaddingOf)});
   RegisterClass<TGraphicControl, TControl>(u"TGraphicControl");

@@ -31,6 +31,39 @@ void RegisterControlClass(const TCreateParams& Params) {
   if (!sys::RegisterClassEx(&Class)) throw EInvalidOperation(u"Cannot register window class " + Params.WinClassName);
 }
 
+// Wanted or blocked for each gesture of the manager, panning with its chosen options.
+std::vector<sys::GESTURECONFIG> GestureConfigs(const TTouchManager& Touch) {
+  const TInteractiveGestures Gestures = Touch.InteractiveGestures();
+  const TInteractiveGestureOptions Options = Touch.InteractiveGestureOptions();
+  constexpr std::pair<TInteractiveGestureOption, sys::DWORD> PanOptions[] = {
+      {igoPanSingleFingerHorizontal, sys::GC_PAN_WITH_SINGLE_FINGER_HORIZONTALLY},
+      {igoPanSingleFingerVertical, sys::GC_PAN_WITH_SINGLE_FINGER_VERTICALLY},
+      {igoPanInertia, sys::GC_PAN_WITH_INERTIA},
+      {igoPanGutter, sys::GC_PAN_WITH_GUTTER}};
+  sys::DWORD Pan = sys::GC_PAN, PanBlocked = 0;
+  for (const auto& [Option, Bit] : PanOptions) (Options.Contains(Option) ? Pan : PanBlocked) |= Bit;
+  constexpr std::pair<TInteractiveGesture, sys::DWORD> Ids[] = {
+      {igZoom, sys::GID_ZOOM}, {igPan, sys::GID_PAN}, {igRotate, sys::GID_ROTATE},
+      {igTwoFingerTap, sys::GID_TWOFINGERTAP}, {igPressAndTap, sys::GID_PRESSANDTAP}};
+  std::vector<sys::GESTURECONFIG> Configs;
+  for (const auto& [Gesture, Id] : Ids) {
+    const bool Panning = Id == sys::GID_PAN;
+    const sys::DWORD Want = Panning ? Pan : sys::GC_ALLGESTURES;
+    const sys::DWORD Full = Panning ? Pan | PanBlocked : sys::GC_ALLGESTURES;
+    if (Gestures.Contains(Gesture)) Configs.push_back({Id, Want, Full & ~Want});
+    else Configs.push_back({Id, 0, Full});
+  }
+  return Configs;
+}
+
+TInteractiveGestureFlags GestureFlags(sys::DWORD Flags) {
+  TInteractiveGestureFlags Result;
+  if (Flags & sys::GF_BEGIN) Result.Include(gfBegin);
+  if (Flags & sys::GF_INERTIA) Result.Include(gfInertia);
+  if (Flags & sys::GF_END) Result.Include(gfEnd);
+  return Result;
+}
+
 }  // namespace
 
 void ForgetControlUnderMouse(const TControl* Control) {
@@ -38,7 +71,7 @@ void ForgetControlUnderMouse(const TControl* Control) {
 }
 
 // Binds the window to its control at WM_NCCREATE, passes every message to the control's WndProc and
-// unbinds after WM_NCDESTROY.
+// unbinds after WM_NCDESTROY. A control being destroyed gets none: its window is handled by the system.
 sys::LRESULT STDCALL ControlWindowProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
   if (Msg == sys::WM_NCCREATE) {
     auto* Control = static_cast<TWinControl*>(reinterpret_cast<sys::CREATESTRUCT*>(LParam)->lpCreateParams);
@@ -48,7 +81,10 @@ sys::LRESULT STDCALL ControlWindowProc(sys::HWND Window, sys::UINT Msg, sys::WPA
   TWinControl* Control = TWinControl::FindControl(Window);
   if (!Control) return sys::DefWindowProc(Window, Msg, WParam, LParam);
   TMessage Message{Msg, WParam, LParam, 0};
-  Control->WndProc(Message);
+  if (Control->ComponentState().Contains(csDestroying))
+    Message.Result = sys::DefWindowProc(Window, Msg, WParam, LParam);
+  else
+    Control->WndProc(Message);
   if (Msg == sys::WM_NCDESTROY) {
     WindowControls().erase(Window);
     Control->FHandle = nullptr;
@@ -58,7 +94,9 @@ sys::LRESULT STDCALL ControlWindowProc(sys::HWND Window, sys::UINT Msg, sys::WPA
 
 // --- Life and children ------------------------------------------------------------------------------------
 
-TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {}
+TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
+  Touch().OnChange = TNotifyEvent::Bind<&TWinControl::ApplyTouch>(this);
+}
 
 TWinControl::~TWinControl() {
   Destroying();
@@ -178,6 +216,8 @@ void TWinControl::CreateHandle() {
   RegisterControlClass(Params);
   CreateWindowHandle(Params);
   if (!FHandle) throw EInvalidOperation(u"Error creating window of " + Params.WinClassName);
+  sys::RegisterTouchWindow(FHandle, 0);
+  ApplyTouch(nullptr);
   for (TControl* Child : FControls) {
     if (auto* WinChild = dynamic_cast<TWinControl*>(Child)) WinChild->HandleNeeded();
   }
@@ -355,6 +395,12 @@ void TWinControl::WndProc(TMessage& Message) {
     case sys::WM_PAINT:
       PaintHandler(Message);
       return;
+    case sys::WM_GESTURE:
+      GestureMessage(Message);
+      return;
+    case sys::WM_TOUCH:
+      TouchMessage(Message);
+      return;
     case sys::WM_KEYDOWN:
     case sys::WM_SYSKEYDOWN:
     case sys::WM_KEYUP:
@@ -381,6 +427,10 @@ void TWinControl::Dispatch(TMessage& Message) {
       TControl::Dispatch(Message);
       NotifyControls(CM_PARENTCOLORCHANGED);
       return;
+    case CM_FONTCHANGED:
+      TControl::Dispatch(Message);
+      NotifyControls(CM_PARENTFONTCHANGED);
+      return;
     case CM_SHOWHINTCHANGED: NotifyControls(CM_PARENTSHOWHINTCHANGED); return;
     case CM_VISIBLECHANGED:
       if (FHandle) sys::ShowWindow(FHandle, Message.WParam ? sys::SW_SHOWNA : sys::SW_HIDE);
@@ -390,6 +440,47 @@ void TWinControl::Dispatch(TMessage& Message) {
       return;
     default: TControl::Dispatch(Message);
   }
+}
+
+// --- Touch ------------------------------------------------------------------------------------------------
+
+void TWinControl::ApplyTouch(TObject*) {
+  if (!FHandle) return;
+  const auto Configs = GestureConfigs(Touch());
+  sys::SetGestureConfig(FHandle, 0, static_cast<sys::UINT>(Configs.size()), Configs.data(), sizeof(sys::GESTURECONFIG));
+}
+
+// Offers the gesture to this control, then, while unhandled and the holder lets it pass, to its parents.
+void TWinControl::GestureMessage(TMessage& Message) {
+  const auto Gesture = reinterpret_cast<sys::HGESTUREINFO>(Message.LParam);
+  sys::GESTUREINFO Info = {};
+  Info.cbSize = sizeof Info;
+  if (!sys::GetGestureInfo(Gesture, &Info)) return DefaultHandler(Message);
+  sys::CloseGestureInfoHandle(Gesture);
+  const TPoint Screen = Point(Info.ptsLocation.x, Info.ptsLocation.y);
+  TGestureEventInfo EventInfo{static_cast<int>(Info.dwID), {}, GestureFlags(Info.dwFlags),
+                              static_cast<int>(Info.ullArguments)};
+  bool Handled = false;
+  for (TControl* Target = this; Target && !Handled; Target = Target->Parent()) {
+    EventInfo.Location = Target->ScreenToClient(Screen);
+    Target->DoGesture(EventInfo, Handled);
+    if (!Target->Touch().InteractiveGestureOptions().Contains(igoParentPassthrough)) break;
+  }
+  Message.Result = 0;
+}
+
+void TWinControl::TouchMessage(TMessage& Message) {
+  const auto Input = reinterpret_cast<sys::HTOUCHINPUT>(Message.LParam);
+  std::vector<sys::TOUCHINPUT> Points(sys::LOWORD(Message.WParam));
+  if (!sys::GetTouchInputInfo(Input, static_cast<sys::UINT>(Points.size()), Points.data(), sizeof(sys::TOUCHINPUT)))
+    return DefaultHandler(Message);
+  sys::CloseTouchInputHandle(Input);
+  DoTouch(Points);
+  Message.Result = 0;
+}
+
+void TWinControl::DoTouch(const std::vector<sys::TOUCHINPUT>& Points) {
+  if (OnTouch) OnTouch(this, Points);
 }
 
 void TWinControl::DefaultHandler(TMessage& Message) {

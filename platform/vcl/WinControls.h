@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Touch.h"
 #include "Windows.h"
 
 struct TCreateParams {
@@ -29,6 +30,8 @@ struct TCreateParams {
 
 using TKeyEvent = TEvent<void(TObject* Sender, sys::WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = TEvent<void(TObject* Sender, char16_t& Key)>;
+// Points: the contacts of one touch message, in screen coordinates.
+using TTouchEvent = TEvent<void(TObject* Sender, const std::vector<sys::TOUCHINPUT>& Points)>;
 
 // The shift state of the keyboard now, with Alt from the key data of a key message.
 TShiftState KeyDataToShiftState(sys::LPARAM KeyData);
@@ -81,6 +84,11 @@ class TWinControl : public TControl {
   void EnableAlign();
   TAlignPositionEvent OnAlignPosition;
 
+  // --- Touch: the window takes the gestures of Touch() and every touch contact ---
+  TTouchEvent OnTouch;
+  // Runs OnTouch with the contacts of one WM_TOUCH.
+  virtual void DoTouch(const std::vector<sys::TOUCHINPUT>& Points);
+
   // --- Keys: a handler that sets Key to 0 uses the key up ---
   TKeyEvent OnKeyDown;
   TKeyEvent OnKeyUp;
@@ -132,6 +140,9 @@ class TWinControl : public TControl {
   bool HandleKey(TMessage& Message);
   void TrackMouseControl(TControl* Control);
   void ReadWindowBounds();
+  void ApplyTouch(TObject* Sender);
+  void GestureMessage(TMessage& Message);
+  void TouchMessage(TMessage& Message);
 
   std::vector<TControl*> FControls;
   sys::HWND FParentWindow = nullptr;
