@@ -16,6 +16,9 @@ constexpr sys::UINT CM_CURSORCHANGED = CM_BASE + 15;
 constexpr sys::UINT CM_TEXTCHANGED = CM_BASE + 18;
 constexpr sys::UINT CM_MOUSEENTER = CM_BASE + 19;  // LParam: the control entered
 constexpr sys::UINT CM_MOUSELEAVE = CM_BASE + 20;  // LParam: the control left
+// The window got (CM_ENTER) or lost (CM_EXIT) the keyboard focus.
+constexpr sys::UINT CM_ENTER = CM_BASE + 26;
+constexpr sys::UINT CM_EXIT = CM_BASE + 27;
 constexpr sys::UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr sys::UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
 // WParam: the control, LParam: 1 when it is inserted, 0 when removed. Sent before the list changes on

@@ -375,6 +375,39 @@ void TWinControl::ChangeScale(int M, int D) {
   EnableAlign();
 }
 
+// --- Focus ----------------------------------------------------------------------------------------------
+
+// A top control without a window can make one if it need not be a child, or has a foreign parent.
+bool TWinControl::CanMakeHandle() {
+  if (FHandle) return true;
+  TCreateParams Params;
+  CreateParams(Params);
+  return !(Params.Style & sys::WS_CHILD) || Params.WndParent;
+}
+
+bool TWinControl::CanFocus() {
+  TWinControl* Control = this;
+  for (; Control->Parent(); Control = Control->Parent()) {
+    if (!Control->Visible() || !Control->Enabled()) return false;
+  }
+  return Control->Visible() && Control->Enabled() && Control->CanMakeHandle();
+}
+
+void TWinControl::SetFocus() {
+  if (!CanFocus()) throw EInvalidOperation(u"Cannot focus a disabled or invisible window");
+  sys::SetFocus(Handle());
+}
+
+bool TWinControl::Focused() const { return FHandle && sys::GetFocus() == FHandle; }
+
+void TWinControl::DoEnter() {
+  if (OnEnter) OnEnter(this);
+}
+
+void TWinControl::DoExit() {
+  if (OnExit) OnExit(this);
+}
+
 // --- Messages ---------------------------------------------------------------------------------------------
 
 void TWinControl::WndProc(TMessage& Message) {
@@ -391,6 +424,15 @@ void TWinControl::WndProc(TMessage& Message) {
       break;
     case sys::WM_WINDOWPOSCHANGED:
       ReadWindowBounds();
+      break;
+    case sys::WM_CONTEXTMENU:
+      if (ChildContextMenu(Message)) return;
+      break;
+    case sys::WM_SETFOCUS:
+      Perform(CM_ENTER, 0, 0);
+      break;
+    case sys::WM_KILLFOCUS:
+      Perform(CM_EXIT, 0, 0);
       break;
     case sys::WM_PAINT:
       PaintHandler(Message);
@@ -421,6 +463,16 @@ void TWinControl::WndProc(TMessage& Message) {
   TControl::WndProc(Message);
 }
 
+// A context request at a point goes to the windowless child there first; what it leaves is ours.
+bool TWinControl::ChildContextMenu(TMessage& Message) {
+  const TPoint Screen = Point(sys::GET_X_LPARAM(Message.LParam), sys::GET_Y_LPARAM(Message.LParam));
+  if (Screen.x == -1 && Screen.y == -1) return false;
+  TControl* Child = ControlAtPos(ScreenToClient(Screen), false);
+  if (!Child) return false;
+  Message.Result = Child->Perform(sys::WM_CONTEXTMENU, Message.WParam, Message.LParam);
+  return Message.Result != 0;
+}
+
 void TWinControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_COLORCHANGED:
@@ -438,6 +490,8 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_ENABLEDCHANGED:
       if (FHandle) sys::EnableWindow(FHandle, Enabled());
       return;
+    case CM_ENTER: DoEnter(); return;
+    case CM_EXIT: DoExit(); return;
     default: TControl::Dispatch(Message);
   }
 }

@@ -76,6 +76,17 @@ class TWinControl : public TControl {
   // The control whose window Window is, or null.
   static TWinControl* FindControl(sys::HWND Window);
 
+  // --- Focus: WM_SETFOCUS and WM_KILLFOCUS of the window become CM_ENTER and CM_EXIT ---
+  // Visible and enabled up the parent chain, whose top has or can make a window.
+  bool CanFocus();
+  // Raises EInvalidOperation when the control cannot focus; makes the window if needed.
+  void SetFocus();
+  bool Focused() const;
+  bool TabStop() const { return FTabStop; }
+  void SetTabStop(bool Value) { FTabStop = Value; }
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+
   // --- Layout ---
   TPadding& Padding() { return FPadding; }
   // Places the aligned and anchored children; nested calls and calls while disabled are deferred.
@@ -122,6 +133,8 @@ class TWinControl : public TControl {
   // Positions an alCustom child; the default asks OnAlignPosition.
   virtual void CustomAlignPosition(TControl* Control, int& NewLeft, int& NewTop, int& NewWidth, int& NewHeight,
                                    TRect& AlignRect);
+  virtual void DoEnter();
+  virtual void DoExit();
   virtual void KeyDown(sys::WORD& Key, TShiftState Shift);
   virtual void KeyUp(sys::WORD& Key, TShiftState Shift);
   virtual void KeyPress(char16_t& Key);
@@ -140,8 +153,10 @@ class TWinControl : public TControl {
   bool HandleKey(TMessage& Message);
   void TrackMouseControl(TControl* Control);
   void ReadWindowBounds();
+  bool CanMakeHandle();
   void ApplyTouch(TObject* Sender);
   void GestureMessage(TMessage& Message);
+  bool ChildContextMenu(TMessage& Message);
   void TouchMessage(TMessage& Message);
 
   std::vector<TControl*> FControls;
@@ -149,4 +164,5 @@ class TWinControl : public TControl {
   TPadding FPadding;
   int FAlignLevel = 0;
   bool FAlignPending = false;
+  bool FTabStop = false;
 };

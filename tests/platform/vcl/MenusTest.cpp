@@ -278,14 +278,17 @@ TEST_F(ContextPopupTest, UnservedRequestGoesOnToTheParentWindowsMenu) {
   EXPECT_EQ(Menu->PopupPoint(), Point(150, 160));
 }
 
-TEST_F(ContextPopupTest, WindowlessControlServesTheRequestItsParentPasses) {
+TEST_F(ContextPopupTest, TheWindowlessChildUnderThePointServesTheRequest) {
   auto* Plain = new TControl(&Owner);
   Plain->SetBounds(50, 60, 20, 20);
   Plain->SetParent(Root);
   Plain->SetPopupMenu(Menu);
-  EXPECT_EQ(Plain->Perform(sys::WM_CONTEXTMENU, 0, sys::MAKELPARAM(155, 165)), 1);
+  EXPECT_EQ(ContextMenu(Root, 155, 165), 1);
   EXPECT_EQ(Menu->PopupComponent, Plain);
   EXPECT_EQ(Menu->PopupPoint(), Point(155, 165));
+  Menu->PopupComponent = nullptr;
+  EXPECT_EQ(ContextMenu(Root, 105, 105), 0) << "no child there, and the panel has no menu";
+  EXPECT_EQ(Menu->PopupComponent, nullptr);
 }
 
 }  // namespace
