@@ -7,6 +7,21 @@
 
 namespace probes {
 
+// The window procedure of the foreign host windows the tests put their controls into.
+inline sys::LRESULT STDCALL HostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
+  return sys::DefWindowProc(Window, Msg, WParam, LParam);
+}
+
+// Handles everything in the calling thread's queue.
+inline void Pump() {
+  sys::MSG Message;
+  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) {
+    sys::TranslateMessage(&Message);
+    sys::DispatchMessage(&Message);
+  }
+}
+
+
 struct Event {
   std::u16string What;  // "down", "up", "move", "click", "dblclick", "enter", "leave"
   int X = 0, Y = 0;

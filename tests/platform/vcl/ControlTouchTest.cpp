@@ -6,16 +6,10 @@
 using probes::Event;
 using probes::TWinControlProbe;
 
+using probes::HostProc;
+using probes::Pump;
+
 namespace {
-
-sys::LRESULT STDCALL HostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
-  return sys::DefWindowProc(Window, Msg, WParam, LParam);
-}
-
-void Pump() {
-  sys::MSG Message;
-  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) sys::DispatchMessage(&Message);
-}
 
 // Records the gestures and touches one control is offered; HandleGestures says whether it takes them.
 struct TGestureLog {

@@ -10,16 +10,10 @@
 using probes::Event;
 using probes::TControlProbe;
 
+using probes::HostProc;
+using probes::Pump;
+
 namespace {
-
-sys::LRESULT STDCALL HostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
-  return sys::DefWindowProc(Window, Msg, WParam, LParam);
-}
-
-void Pump() {
-  sys::MSG Message;
-  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) sys::DispatchMessage(&Message);
-}
 
 // Logs the focus events of the controls it watches as "<name>:enter" and "<name>:exit".
 struct FocusLog {

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "ControlProbes.h"
 #include "GraphicControls.h"
 #include "Headless.h"
 #include "Messages.h"
 #include "Painting.h"
 
-namespace {
+using probes::HostProc;
+using probes::Pump;
 
-sys::LRESULT STDCALL HostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
-  return sys::DefWindowProc(Window, Msg, WParam, LParam);
-}
+namespace {
 
 // Fills all it may paint with one colour and counts its paints.
 template <typename Base>

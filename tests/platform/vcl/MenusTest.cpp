@@ -4,19 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "ControlProbes.h"
 #include "Menus.h"
 #include "Messages.h"
 #include "WinControls.h"
 
-namespace {
+using probes::HostProc;
+using probes::Pump;
 
-void Pump() {
-  sys::MSG Message;
-  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) {
-    sys::TranslateMessage(&Message);
-    sys::DispatchMessage(&Message);
-  }
-}
+namespace {
 
 // Records the menu and control events it is bound to, as "event:name".
 struct TRecorder {
@@ -199,10 +195,6 @@ TEST_F(MenusTest, FreedMenuClearsThePopupMenuOfItsControls) {
   EXPECT_EQ(Control->PopupMenu(), Menu);
   delete Menu;
   EXPECT_EQ(Control->PopupMenu(), nullptr);
-}
-
-sys::LRESULT STDCALL HostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
-  return sys::DefWindowProc(Window, Msg, WParam, LParam);
 }
 
 // A windowed root at screen 100,100 (300 x 200) in a foreign popup, with a windowed child at 10,20 of it.

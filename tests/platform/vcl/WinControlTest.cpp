@@ -11,19 +11,10 @@ using probes::Event;
 using probes::TControlProbe;
 using probes::TWinControlProbe;
 
+using probes::HostProc;
+using probes::Pump;
+
 namespace {
-
-sys::LRESULT STDCALL HostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
-  return sys::DefWindowProc(Window, Msg, WParam, LParam);
-}
-
-void Pump() {
-  sys::MSG Message;
-  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) {
-    sys::TranslateMessage(&Message);
-    sys::DispatchMessage(&Message);
-  }
-}
 
 // A foreign popup at screen 100,100 (300 x 200) holds the root control, which fills it.
 class WinControlTest : public ::testing::Test {
