@@ -10,6 +10,11 @@ packages=(
   libgtest-dev:i386 libgmock-dev:i386
   libx11-dev libxext-dev libx11-dev:i386 libxext-dev:i386
   xvfb xdotool x11-utils
+  libagg-dev libagg-dev:i386
+  libpng-dev libpng-dev:i386
+  libfreetype-dev libfreetype-dev:i386 libharfbuzz-dev libharfbuzz-dev:i386
+  libfontconfig-dev libfontconfig-dev:i386 fonts-open-sans
+  libpixman-1-dev libcairo2-dev
 )
 
 sudo_if_needed() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
@@ -25,4 +30,6 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 sudo_if_needed apt-get update -qq
-sudo_if_needed apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Both AGG packages carry differing copies of one documentation file.
+sudo_if_needed apt-get install -y -qq --no-install-recommends \
+  -o DPkg::Options::=--path-exclude=/usr/share/doc/libagg-dev/* "${missing[@]}"

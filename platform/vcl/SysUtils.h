@@ -27,5 +27,7 @@ VCL_EXCEPTION(EWriteError, EStreamError);
 VCL_EXCEPTION(EFilerError, EStreamError);
 VCL_EXCEPTION(EClassNotFound, EFilerError);
 VCL_EXCEPTION(EInvalidOperation, Exception);
+VCL_EXCEPTION(EOutOfResources, Exception);
+VCL_EXCEPTION(EInvalidGraphic, Exception);
 
 #undef VCL_EXCEPTION
