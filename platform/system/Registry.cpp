@@ -17,6 +17,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "InstalledFonts.h"
 #include "SettingsParser.h"
 #include "Unicode.h"
 
@@ -446,6 +447,17 @@ bool ReadFile(const std::string& Path, std::string& Bytes, bool& Missing, std::s
   return Ok;
 }
 
+// The installed-fonts key, under what the file says about it.
+void AddInstalledFonts(Store& S) {
+  settings::Key& Fonts = settings::AddKey(S.Keys, settings::RootLocalMachine, settings::NormalizePath(InstalledFontsKey));
+  for (const auto& [Name, File] : InstalledFontValues()) {
+    const std::u16string Folded = settings::FoldCase(Name);
+    const bool InFile = std::any_of(Fonts.Values.begin(), Fonts.Values.end(),
+                                    [&](const settings::Value& V) { return V.Folded == Folded; });
+    if (!InFile) settings::PutValue(Fonts, Name, REG_SZ, settings::StringData(File));
+  }
+}
+
 void LoadLocked(Store& S) {
   S.Loaded = true;
   const std::string Path = SettingsFilePath();
@@ -455,9 +467,10 @@ void LoadLocked(Store& S) {
   if (Path.empty() || !ReadFile(Path, Bytes, Missing, Problem) || Missing) {
     settings::Parse({}, S.Keys, Error);
     if (!Problem.empty()) Warn(Path, 0, Problem);
-    return;
+  } else if (!settings::Parse(Bytes, S.Keys, Error)) {
+    Warn(Path, Error.Line, Error.Problem);
   }
-  if (!settings::Parse(Bytes, S.Keys, Error)) Warn(Path, Error.Line, Error.Problem);
+  AddInstalledFonts(S);
 }
 
 // Takes the lock and reads the file on first use.

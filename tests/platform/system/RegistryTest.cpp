@@ -1,4 +1,6 @@
+#include "InstalledFonts.h"
 #include "Registry.h"
+#include "Unicode.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -375,3 +378,17 @@ TEST_F(SettingsStore, ReadersOnOtherThreadsSeeWholeStores) {
 }
 
 }  // namespace
+
+// The installed-fonts key lists fontconfig's faces and the common substitutes; the file's own values win.
+TEST_F(SettingsStore, InstalledFontsAreSynthesisedUnderWhatTheFileSays) {
+  Load(std::string(Header) + "[HKLM\\" + "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\n"
+       "\"Arial (TrueType)\"=\"custom.ttf\"\n");
+  EXPECT_EQ(String(HKEY_LOCAL_MACHINE, InstalledFontsKey, u"Arial (TrueType)"), u"custom.ttf");
+  for (std::u16string_view Name : {u"Tahoma (TrueType)", u"Tahoma Bold (TrueType)", u"DejaVu Sans (TrueType)"}) {
+    const std::u16string File = String(HKEY_LOCAL_MACHINE, InstalledFontsKey, Name);
+    EXPECT_TRUE(std::filesystem::is_regular_file(Utf16ToUtf8(File))) << Utf16ToUtf8(Name) << " = " << Utf16ToUtf8(File);
+  }
+  const std::u16string Folder = GetSystemFontsFolder();
+  ASSERT_FALSE(Folder.empty());
+  EXPECT_EQ(Folder.back(), u'/');
+}
