@@ -20,7 +20,8 @@ namespace {
 class CursorObject : public detail::GdiObject {
  public:
   CursorObject() : GdiObject(detail::GdiKind::Cursor) {}
-  std::vector<uint32_t> Pixels;  // top row first, premultiplied B, G, R, A
+  std::vector<uint32_t> Pixels;  // top row first, B, G, R, A with straight alpha, as given
+  std::vector<uint32_t> Shown;   // the same premultiplied, as the backends draw it
   int32_t Width = 0;
   int32_t Height = 0;
   POINT HotSpot = {0, 0};
@@ -100,7 +101,7 @@ void ShowOnBackend(const CursorObject* Cursor) {
   detail::Backend& Target = detail::CurrentBackend();
   if (Cursor && !Cursor->Standard) {
     std::lock_guard<std::recursive_mutex> Guard(detail::GdiLock());
-    const detail::Surface Image = {const_cast<uint32_t*>(Cursor->Pixels.data()), Cursor->Width, Cursor->Height,
+    const detail::Surface Image = {const_cast<uint32_t*>(Cursor->Shown.data()), Cursor->Width, Cursor->Height,
                                    Cursor->Width * 4};
     Target.SetCursorImage(&Image, Cursor->HotSpot);
   } else {
@@ -114,6 +115,13 @@ void UpdateVisibility() {
   if (Visible == S.Visible) return;
   S.Visible = Visible;
   detail::CurrentBackend().ShowPointer(Visible);
+}
+
+uint32_t Premultiplied(uint32_t Pixel) {
+  const uint32_t A = Pixel >> 24;
+  uint32_t Out = A << 24;
+  for (int Shift = 0; Shift < 24; Shift += 8) Out |= (((Pixel >> Shift) & 0xFF) * A + 127) / 255 << Shift;
+  return Out;
 }
 
 HBITMAP MakeColourBitmap(const CursorObject& Cursor) {
@@ -160,6 +168,8 @@ HICON CreateIconIndirect(const ICONINFO* Info) {
                                                         static_cast<ptrdiff_t>(Y) * Colour->Stride);
     std::copy_n(Row, Colour->Width, Cursor->Pixels.data() + static_cast<size_t>(Y) * Colour->Width);
   }
+  Cursor->Shown.resize(Cursor->Pixels.size());
+  std::transform(Cursor->Pixels.begin(), Cursor->Pixels.end(), Cursor->Shown.begin(), Premultiplied);
   Cursor->HotSpot = Info->fIcon ? POINT{Colour->Width / 2, Colour->Height / 2}
                                 : POINT{static_cast<LONG>(Info->xHotspot), static_cast<LONG>(Info->yHotspot)};
   return static_cast<HICON>(detail::AddGdiObject(std::move(Cursor)));

@@ -32,7 +32,7 @@ struct ICONINFO {
   DWORD xHotspot;
   DWORD yHotspot;
   HBITMAP hbmMask;   // not read when the colour bitmap has 32 bits
-  HBITMAP hbmColor;  // 32 bits, premultiplied alpha
+  HBITMAP hbmColor;  // 32 bits with straight (not premultiplied) alpha, as the home platform takes it
 };
 
 constexpr int SM_CXCURSOR = 13;
