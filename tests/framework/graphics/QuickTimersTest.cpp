@@ -1,0 +1,236 @@
+// Quick timers on the manual clock: coalescing, restarts, purging, the shared timer, resolution
+// periods, video retiming and the published properties.
+#include "QuickTimers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "Clock.h"
+#include "Display.h"
+#include "Messages.h"
+#include "MultimediaTimer.h"
+#include "TypeInfo.h"
+
+namespace {
+
+// Records every call of the handler with the missed ticks it was told of and the counter at that time.
+struct TTickLog : TObject {
+  void Tick(TObject* Sender) {
+    Missed.push_back(static_cast<TQuickCustomTimer*>(Sender)->MissedTicks());
+    int64_t Now = 0;
+    sys::QueryPerformanceCounter(&Now);
+    Times.push_back(Now);
+  }
+  TNotifyEvent Handler() { return TNotifyEvent::Bind<&TTickLog::Tick>(this); }
+  size_t Calls() const { return Missed.size(); }
+  std::vector<int32_t> Missed;
+  std::vector<int64_t> Times;
+};
+
+// Dispatches what waits, leaving a quit request in the queue.
+void Pump() {
+  sys::MSG Msg = {};
+  while (sys::PeekMessage(&Msg, nullptr, sys::WM_QUIT + 1, 0xFFFF, sys::PM_REMOVE)) sys::DispatchMessage(&Msg);
+  while (sys::PeekMessage(&Msg, nullptr, 0, sys::WM_QUIT - 1, sys::PM_REMOVE)) sys::DispatchMessage(&Msg);
+}
+
+void Advance(int Milliseconds) {
+  sys::AdvanceClock(int64_t{Milliseconds} * 1000);
+  Pump();
+}
+
+class QuickTimersTest : public ::testing::Test {
+ protected:
+  void SetUp() override { sys::SetManualClock(true); }
+  void TearDown() override {
+    Pump();
+    sys::SetManualClock(false);
+  }
+  std::unique_ptr<TQuickTimer> MakeTimer(TTickLog& Log, int32_t Interval, bool NoOverflow) {
+    auto Timer = std::make_unique<TQuickTimer>(nullptr);
+    Timer->SetInterval(Interval);
+    Timer->SetNoOverflow(NoOverflow);
+    Timer->SetOnTimer(Log.Handler());
+    return Timer;
+  }
+};
+
+TEST_F(QuickTimersTest, CoalescingQueuesOneTickAndReportsTheMissedOnesWithTheNext) {
+  struct TCase {
+    bool NoOverflow;
+    std::vector<int32_t> AfterBlock;  // calls (with their missed ticks) once the thread is free again
+    std::vector<int32_t> AfterNextTick;
+    std::vector<int32_t> Follower;  // a follower ticks with a coalescing leader only, in the same way
+  };
+  const TCase Cases[] = {{false, {0, 0, 0, 0, 0}, {0}, {}}, {true, {0}, {4}, {0, 4}}};
+  for (const TCase& Case : Cases) {
+    TTickLog Log, FollowerLog;
+    auto Timer = MakeTimer(Log, 10, Case.NoOverflow);
+    auto Follower = MakeTimer(FollowerLog, 1000, false);
+    Timer->AddFollower(Follower.get());
+    Timer->SetEnabled(true);
+    ASSERT_TRUE(Timer->Enabled());
+    // The thread is busy for five intervals, then handles its queue.
+    sys::AdvanceClock(50 * 1000);
+    Pump();
+    EXPECT_EQ(Log.Missed, Case.AfterBlock) << Case.NoOverflow;
+    Advance(10);
+    Log.Missed.erase(Log.Missed.begin(), Log.Missed.begin() + static_cast<long>(Case.AfterBlock.size()));
+    EXPECT_EQ(Log.Missed, Case.AfterNextTick) << Case.NoOverflow;
+    EXPECT_EQ(FollowerLog.Missed, Case.Follower) << Case.NoOverflow;
+    EXPECT_FALSE(Timer->Pending());
+  }
+}
+
+TEST_F(QuickTimersTest, SetIntervalRestartsOnlyForAnotherValue) {
+  struct TCase {
+    int32_t NewInterval;
+    int TicksAfterFour;    // 4 ms after the change (10 ms after the start)
+    int TicksAfterTwenty;  // 20 ms after the change
+  };
+  const TCase Cases[] = {{10, 1, 2}, {20, 0, 1}};
+  for (const TCase& Case : Cases) {
+    TTickLog Log;
+    auto Timer = MakeTimer(Log, 10, false);
+    Timer->SetEnabled(true);
+    Advance(6);
+    Timer->SetInterval(Case.NewInterval);
+    EXPECT_TRUE(Timer->Enabled());
+    Advance(4);
+    EXPECT_EQ(Log.Calls(), static_cast<size_t>(Case.TicksAfterFour)) << Case.NewInterval;
+    Advance(16);
+    EXPECT_EQ(Log.Calls(), static_cast<size_t>(Case.TicksAfterTwenty)) << Case.NewInterval;
+  }
+}
+
+TEST_F(QuickTimersTest, DisablingDropsOnlyItsOwnWaitingTicksAndKeepsAQuitRequest) {
+  TTickLog StoppedLog, OtherLog;
+  auto Stopped = MakeTimer(StoppedLog, 10, false);
+  auto Other = MakeTimer(OtherLog, 10, false);
+  Stopped->SetEnabled(true);
+  Other->SetEnabled(true);
+  sys::AdvanceClock(20 * 1000);
+  sys::PostQuitMessage(7);
+  Stopped->SetEnabled(false);
+  Pump();
+  EXPECT_EQ(StoppedLog.Calls(), 0u);
+  EXPECT_EQ(OtherLog.Calls(), 2u);
+  sys::MSG Quit = {};
+  ASSERT_TRUE(sys::PeekMessage(&Quit, nullptr, sys::WM_QUIT, sys::WM_QUIT, sys::PM_REMOVE));
+  EXPECT_EQ(Quit.wParam, 7u);
+  Advance(10);
+  EXPECT_EQ(StoppedLog.Calls(), 0u);
+  EXPECT_EQ(OtherLog.Calls(), 3u);
+}
+
+TEST_F(QuickTimersTest, TheSharedTimerStopsOnlyForItsOwnHandlerOrObject) {
+  TTickLog Owner, Stranger;
+  StartSharedTimer(10, Owner.Handler());
+  EXPECT_FALSE(StopSharedTimerFor(&Stranger));
+  EXPECT_FALSE(StopSharedTimer(Stranger.Handler()));
+  Advance(10);
+  EXPECT_EQ(Owner.Calls(), 1u);
+  EXPECT_TRUE(StopSharedTimerFor(&Owner));
+  Advance(20);
+  EXPECT_EQ(Owner.Calls(), 1u);
+  StartSharedTimer(10, Owner.Handler());
+  EXPECT_TRUE(StopSharedTimer(Owner.Handler()));
+  Advance(20);
+  EXPECT_EQ(Owner.Calls(), 1u);
+}
+
+TEST_F(QuickTimersTest, ResolutionIsClampedToTheDeviceAndEndedAgain) {
+  struct TCase {
+    int32_t Asked;
+    int32_t Begun;
+  };
+  sys::ConfigureTimerDevCaps(2, 1000);
+  const TCase Cases[] = {{1, 2}, {5, 5}, {4000, 1000}, {0, 2}};
+  for (const TCase& Case : Cases) {
+    TQuickTimer Timer(nullptr);
+    Timer.SetResolution(Case.Asked);
+    EXPECT_EQ(Timer.PeriodBegun(), Case.Begun) << Case.Asked;
+    EXPECT_EQ(sys::CurrentTimerPeriod(), static_cast<sys::UINT>(Case.Begun)) << Case.Asked;
+    Timer.SetResolution(-1);
+    EXPECT_EQ(Timer.PeriodBegun(), -1);
+    EXPECT_EQ(sys::CurrentTimerPeriod(), 0u);
+  }
+  {
+    TQuickTimer Timer(nullptr);
+    Timer.SetResolution(3);
+  }
+  EXPECT_EQ(sys::CurrentTimerPeriod(), 0u) << "a freed timer ends its period";
+  sys::ConfigureTimerDevCaps(1, 1000000);
+}
+
+// 50 Hz gives vertical blanks every 20 ms from the counter's zero; the clock starts 10 ms after one.
+TEST_F(QuickTimersTest, VideoModeTicksJustAfterTheVerticalBlankOrFallsBackToItsInterval) {
+  struct TCase {
+    bool Composition;
+    int32_t FrameInterval;
+    bool Phased;
+  };
+  const TCase Cases[] = {{true, 20, true}, {false, 20, false}, {true, 0, false}};
+  constexpr int64_t Blank = 200000;  // counts of 100 ns
+  for (const TCase& Case : Cases) {
+    sys::DisplayConfig Config = sys::DefaultDisplayConfig();
+    Config.RefreshNumerator = 50;
+    Config.Composition = Case.Composition;
+    sys::ConfigureDisplay(Config);
+    SetAnimFrameInterval(Case.FrameInterval);
+    int64_t Now = 0;
+    sys::QueryPerformanceCounter(&Now);
+    sys::AdvanceClock(((Blank + Blank / 2 - Now % Blank) % Blank) / 10 + 1);
+    TTickLog Log;
+    auto Timer = MakeTimer(Log, 20, false);
+    Timer->SetMode(QT_Video);
+    Timer->SetEnabled(true);
+    for (int Step = 0; Step < 200; ++Step) Advance(1);
+    ASSERT_GE(Log.Calls(), 6u);
+    for (size_t i = Log.Calls() - 4; i < Log.Calls(); ++i) {
+      const int64_t Phase = Log.Times[i] % Blank;
+      if (Case.Phased) {
+        EXPECT_GE(Phase, 10000) << i;
+        EXPECT_LT(Phase, 30000) << i;
+      } else {
+        EXPECT_NEAR(static_cast<double>(Phase), Blank / 2.0, 100.0) << i;
+      }
+      EXPECT_EQ(Log.Times[i] - Log.Times[i - 1], Blank) << i;
+    }
+  }
+  SetAnimFrameInterval(0);
+  sys::ReloadDisplayConfig();
+}
+
+TEST_F(QuickTimersTest, ThePublishedPropertiesReachTheTimer) {
+  InitQuickTimers();
+  const TClassInfo* Info = GetClass(u"TQuickTimer");
+  ASSERT_NE(Info, nullptr);
+  TQuickTimer Timer(nullptr);
+  struct TCase {
+    const char16_t* Name;
+    TFormValue Value;
+    bool DefaultBefore;
+  };
+  const TCase Cases[] = {{u"Interval", TFormValue::OfInteger(25), true},
+                         {u"Resolution", TFormValue::OfInteger(4), false},
+                         {u"NoOverflow", TFormValue::OfIdent(u"True"), true},
+                         {u"Mode", TFormValue::OfIdent(u"QT_Video"), true},
+                         {u"Enabled", TFormValue::OfIdent(u"False"), true}};
+  for (const TCase& Case : Cases) {
+    const TPropInfo* Prop = Info->FindProperty(Case.Name);
+    ASSERT_NE(Prop, nullptr);
+    EXPECT_EQ(Prop->IsDefault(&Timer), Case.DefaultBefore);
+    EXPECT_TRUE(Prop->Set(&Timer, Case.Value));
+    EXPECT_EQ(Prop->Get(&Timer), Case.Value);
+  }
+  EXPECT_EQ(Timer.Interval(), 25);
+  EXPECT_TRUE(Timer.NoOverflow());
+  EXPECT_EQ(Timer.Mode(), QT_Video);
+  EXPECT_EQ(Info->FindProperty(u"OnTimer")->Kind, pkEvent);
+  EXPECT_EQ(Timer.PeriodBegun(), 4);
+}
+
+}  // namespace
