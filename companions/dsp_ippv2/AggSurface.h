@@ -9,7 +9,7 @@
 #include <agg_path_storage.h>
 #include <agg_rasterizer_scanline_aa.h>
 #include <agg_rendering_buffer.h>
-#include <agg_scanline_u.h>
+#include <agg_scanline_p.h>
 #include <agg_span_allocator.h>
 
 #include <cstdint>
@@ -58,7 +58,7 @@ class TAggSurface {
   int32_t ClipX1 = 0, ClipY1 = 0, ClipX2 = 0, ClipY2 = 0;
   int32_t CompOp = -1;  // AGG's compositing operation, -1 plain
   agg::rasterizer_scanline_aa<> Rasterizer;
-  agg::scanline_u8 Scanline;
+  agg::scanline_p8 Scanline;  // packed: covered runs blend as one span
   agg::span_allocator<agg::rgba8> Spans;
   TAggColorArray Colors;
 };
