@@ -63,7 +63,21 @@ class TTokenizer {
     return T;
   }
 
+  // The bytes of a binary value, after its opening brace, up to and including the closing one.
+  std::vector<uint8_t> ReadBinary() {
+    std::vector<uint8_t> Bytes;
+    for (SkipSpace(); P < S.size() && S[P] != u'}'; SkipSpace()) {
+      if (P + 1 >= S.size() || !IsHexDigit(S[P]) || !IsHexDigit(S[P + 1])) Fail(Line, u"binary data expected");
+      Bytes.push_back(static_cast<uint8_t>(HexValue(S[P]) << 4 | HexValue(S[P + 1])));
+      P += 2;
+    }
+    if (P >= S.size()) Fail(Line, u"'}' expected");
+    ++P;
+    return Bytes;
+  }
+
  private:
+  static unsigned HexValue(char16_t D) { return IsDigit(D) ? D - u'0' : (D | 0x20) - u'a' + 10; }
   void SkipSpace() {
     for (; P < S.size() && S[P] <= u' '; ++P)
       if (S[P] == u'\n') ++Line;
@@ -125,8 +139,7 @@ class TTokenizer {
     std::u16string Digits = Hex ? Take(IsHexDigit) : Take(IsDigit);
     unsigned long Code = 0;
     for (char16_t D : Digits) {
-      unsigned Digit = IsDigit(D) ? D - u'0' : (D | 0x20) - u'a' + 10;
-      Code = Code * (Hex ? 16 : 10) + Digit;
+      Code = Code * (Hex ? 16 : 10) + HexValue(D);
       if (Code > 0xFFFF) Fail(Line, u"character code out of range");
     }
     if (Digits.empty()) Fail(Line, u"character code expected");
@@ -223,12 +236,18 @@ class TParser {
     if (Current.Kind == tkIdent) return TFormValue::OfIdent(TakeText());
     if (IsSymbol(u'[')) return TFormValue::OfSet(ParseSet());
     if (IsSymbol(u'(')) return TFormValue::OfList(ParseList());
+    if (IsSymbol(u'{')) return ParseBinary();
     Fail(Current.Line, u"property value expected");
   }
   std::u16string TakeText() {
     std::u16string Text = Current.Text;
     Advance();
     return Text;
+  }
+  TFormValue ParseBinary() {
+    TFormValue Value = TFormValue::OfBinary(Tokens.ReadBinary());
+    Advance();
+    return Value;
   }
   TFormValue ParseSignedNumber() {
     bool Negative = IsSymbol(u'-');

@@ -13,6 +13,8 @@
 //     Anchors = [akLeft, akBottom]     sets
 //     Items.Strings = ('C' 'C#' 'D')   string lists
 //     Font.Name = 'Arial'              properties of a nested object
+//     Glyph.DIB = {                    binary data: pairs of hexadecimal digits, spaces and line breaks
+//       424D3E00}                        between them
 //     object Label1: TMyLabel          a child: created with the root as owner
 //       ...
 //     end

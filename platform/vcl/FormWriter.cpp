@@ -1,5 +1,6 @@
 #include "FormWriter.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "SysUtils.h"
@@ -38,6 +39,16 @@ std::u16string FormatString(const std::u16string& Value) {
       Result += C == u'\'' ? std::u16string(u"''") : std::u16string(1, C);
   }
   if (Quoted) Result += u'\'';
+  return Result;
+}
+
+std::u16string FormatHex(const uint8_t* First, const uint8_t* Last) {
+  static constexpr char16_t Digits[] = u"0123456789ABCDEF";
+  std::u16string Result;
+  for (; First != Last; ++First) {
+    Result += Digits[*First >> 4];
+    Result += Digits[*First & 15];
+  }
   return Result;
 }
 
@@ -116,9 +127,22 @@ class TWriter {
       case pkClass:
         if (const TPersistent* Nested = P.GetObject(Instance)) WriteProperties(Nested, Name + u".", Indent);
         break;
+      case pkBinary:
+        WriteBinary(P.Get(Instance).Bytes, Name, Indent);
+        break;
       default:
         if (!P.IsDefault || !P.IsDefault(Instance)) Line(Indent, Name + u" = " + FormatValue(P.Get(Instance)));
     }
+  }
+
+  void WriteBinary(const std::vector<uint8_t>& Bytes, const std::u16string& Name, int Indent) {
+    constexpr size_t BytesPerLine = 32;
+    Line(Indent, Name + u" = {");
+    for (size_t Start = 0; Start < Bytes.size(); Start += BytesPerLine) {
+      const size_t End = std::min(Bytes.size(), Start + BytesPerLine);
+      Line(Indent + 1, FormatHex(Bytes.data() + Start, Bytes.data() + End) + (End == Bytes.size() ? u"}" : u""));
+    }
+    if (Bytes.empty()) Line(Indent + 1, u"}");
   }
 
   const TPublishedMethod* MethodOf(const TMethod& Method) const {
@@ -148,6 +172,8 @@ std::u16string FormatValue(const TFormValue& Value) {
     case TFormValue::vaIdent: return Value.Text;
     case TFormValue::vaSet: return u"[" + Join(Value.Items, u", ", false) + u"]";
     case TFormValue::vaList: return u"(" + Join(Value.Items, u" ", true) + u")";
+    case TFormValue::vaBinary:
+      return u"{" + FormatHex(Value.Bytes.data(), Value.Bytes.data() + Value.Bytes.size()) + u"}";
   }
   return {};
 }

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes.h"
 #include "Colors.h"
@@ -174,6 +175,10 @@ class TGraphic : public TPersistent {
   virtual void SaveToStream(TStream* Stream) const = 0;
   // A new empty image of the same class; the caller owns it.
   virtual std::unique_ptr<TGraphic> CreateEmpty() const = 0;
+  // The image as a clipboard block of a format (see Clipbrd.h) and back. This base knows no format and
+  // raises EInvalidGraphic "Unsupported clipboard format".
+  virtual void LoadFromClipboardFormat(uint16_t Format, const std::vector<uint8_t>& Data);
+  virtual void SaveToClipboardFormat(uint16_t& Format, std::vector<uint8_t>& Data) const;
 
  protected:
   // Marks the image modified and fires OnChange.
@@ -201,8 +206,12 @@ class TSharedImage {
 };
 
 // Holds a copy of a graphic, owned by the picture; OnChange fires when the graphic is replaced or changes.
+// Graphic classes register the file extensions and clipboard formats they read, by a factory that makes
+// an empty instance; the picture loads those by making one.
 class TPicture : public TPersistent {
  public:
+  using TGraphicFactory = std::unique_ptr<TGraphic> (*)();
+
   TPicture() = default;
   TPicture(const TPicture&) = delete;
   TPicture& operator=(const TPicture&) = delete;
@@ -216,6 +225,23 @@ class TPicture : public TPersistent {
   int Width() const { return FGraphic ? FGraphic->Width() : 0; }
   int Height() const { return FGraphic ? FGraphic->Height() : 0; }
 
+  // Replaces the graphic with one of the class registered for the file's extension (any case), read from
+  // the file; raises EInvalidGraphic "Unknown picture file extension (.ext)" for other extensions.
+  void LoadFromFile(const std::u16string& FileName);
+  // Replaces the graphic with one of the class registered for Format, read from Data; raises
+  // EInvalidGraphic "Unsupported clipboard format" for other formats.
+  void LoadFromClipboardFormat(uint16_t Format, const std::vector<uint8_t>& Data);
+
+  // Extension without the point, e.g. u"dib"; a later registration of an extension replaces the earlier.
+  static void RegisterFileFormat(const std::u16string& Extension, const std::u16string& Description,
+                                 TGraphicFactory Factory);
+  static void RegisterClipboardFormat(uint16_t Format, TGraphicFactory Factory);
+  // Removes every extension and clipboard format registered with Factory.
+  static void UnregisterGraphicClass(TGraphicFactory Factory);
+  static bool SupportsClipboardFormat(uint16_t Format);
+  // The description registered with the extension, or empty.
+  static std::u16string FileFormatDescription(const std::u16string& Extension);
+
   TNotifyEvent OnChange;
 
  protected:
@@ -223,5 +249,7 @@ class TPicture : public TPersistent {
 
  private:
   void Changed(TObject* Sender);
+  // Takes a freshly loaded graphic as the picture's own.
+  void Adopt(std::unique_ptr<TGraphic> Loaded);
   std::unique_ptr<TGraphic> FGraphic;
 };

@@ -3,6 +3,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "Streams.h"
 #include "SysUtils.h"
 
 namespace {
@@ -79,6 +80,30 @@ TPropInfo& TPropInfo::Stored(bool Value) {
 TPropInfo& TPropInfo::Stored(std::function<bool(const TPersistent*)> Predicate) {
   StoredRule = std::move(Predicate);
   return *this;
+}
+
+TPropInfo BinaryProperty(const char16_t* Name, std::function<void(TPersistent*, TStream*)> ReadData,
+                         std::function<void(const TPersistent*, TStream*)> WriteData,
+                         std::function<bool(const TPersistent*)> HasData) {
+  TPropInfo Info;
+  Info.Name = Name;
+  Info.Kind = pkBinary;
+  Info.Get = [WriteData](const TPersistent* P) {
+    TMemoryStream Stream;
+    WriteData(P, &Stream);
+    const auto* First = static_cast<const uint8_t*>(Stream.Memory());
+    return TFormValue::OfBinary(std::vector<uint8_t>(First, First + Stream.Size()));
+  };
+  Info.Set = [ReadData](TPersistent* P, const TFormValue& V) {
+    if (V.Kind != TFormValue::vaBinary) return false;
+    TMemoryStream Stream;
+    Stream.WriteBuffer(V.Bytes.data(), static_cast<int32_t>(V.Bytes.size()));
+    Stream.SetPosition(0);
+    ReadData(P, &Stream);
+    return true;
+  };
+  Info.StoredRule = std::move(HasData);
+  return Info;
 }
 
 // ---- TClassInfo

@@ -28,25 +28,29 @@
 #include "Events.h"
 #include "StringLists.h"
 
+class TStream;
+
 // Names of classes, properties, members and resources are compared without regard to ASCII case, by this key.
 std::u16string IdentKey(const std::u16string& Name);
 
 // A property value as the text format holds it.
 struct TFormValue {
-  enum TKind { vaInteger, vaFloat, vaString, vaIdent, vaSet, vaList };
+  enum TKind { vaInteger, vaFloat, vaString, vaIdent, vaSet, vaList, vaBinary };
   TKind Kind = vaInteger;
   int64_t Integer = 0;
   double Float = 0;
   std::u16string Text;               // string or identifier
   std::vector<std::u16string> Items;  // set members or list strings
+  std::vector<uint8_t> Bytes;        // binary data
   bool operator==(const TFormValue&) const = default;
 
-  static TFormValue OfInteger(int64_t V) { return {vaInteger, V, 0, {}, {}}; }
-  static TFormValue OfFloat(double V) { return {vaFloat, 0, V, {}, {}}; }
-  static TFormValue OfString(std::u16string V) { return {vaString, 0, 0, std::move(V), {}}; }
-  static TFormValue OfIdent(std::u16string V) { return {vaIdent, 0, 0, std::move(V), {}}; }
-  static TFormValue OfSet(std::vector<std::u16string> V) { return {vaSet, 0, 0, {}, std::move(V)}; }
-  static TFormValue OfList(std::vector<std::u16string> V) { return {vaList, 0, 0, {}, std::move(V)}; }
+  static TFormValue OfInteger(int64_t V) { return {vaInteger, V, 0, {}, {}, {}}; }
+  static TFormValue OfFloat(double V) { return {vaFloat, 0, V, {}, {}, {}}; }
+  static TFormValue OfString(std::u16string V) { return {vaString, 0, 0, std::move(V), {}, {}}; }
+  static TFormValue OfIdent(std::u16string V) { return {vaIdent, 0, 0, std::move(V), {}, {}}; }
+  static TFormValue OfSet(std::vector<std::u16string> V) { return {vaSet, 0, 0, {}, std::move(V), {}}; }
+  static TFormValue OfList(std::vector<std::u16string> V) { return {vaList, 0, 0, {}, std::move(V), {}}; }
+  static TFormValue OfBinary(std::vector<uint8_t> V) { return {vaBinary, 0, 0, {}, {}, std::move(V)}; }
 };
 
 // Two-way mapping of integer constants and their names (colours: clBlack, clNone, ...).
@@ -60,7 +64,7 @@ void SetColorIdents(TIdentMap Map);
 const TIdentMap& ColorIdents();
 
 enum TPropKind { pkInteger, pkFloat, pkString, pkBoolean, pkEnum, pkSet, pkColor, pkComponent, pkEvent, pkStrings,
-                 pkClass };
+                 pkClass, pkBinary };
 
 // One published property. The helpers below fill it; the filer only calls what fits the kind.
 struct TPropInfo {
@@ -368,6 +372,14 @@ TPropInfo ClassProperty(const char16_t* Name, G Get) {
   Info.Kind = pkClass;
   return Info;
 }
+
+// Data the instance streams itself, as a class of the home library defines a binary property in its
+// DefineProperties: ReadData takes the bytes from a stream, WriteData puts them there, and the property
+// is written only when HasData says so. The text format spells the bytes in hexadecimal: DIB = {424D...}.
+// An error ReadData raises becomes the reader's error at the property's line.
+TPropInfo BinaryProperty(const char16_t* Name, std::function<void(TPersistent*, TStream*)> ReadData,
+                         std::function<void(const TPersistent*, TStream*)> WriteData,
+                         std::function<bool(const TPersistent*)> HasData);
 
 // A published method of class T: PublishedMethod<&TForm1::FormCreate>(u"FormCreate").
 template <auto Method>
