@@ -56,6 +56,10 @@ void STDCALL TAnimTimer::ReleaseTimer() {
   const std::lock_guard Guard(InstanceLock);
   if (--FAcquisitions > 0) return;
   Instance = nullptr;
+  if (FTicking) {
+    FReleased = true;  // a step let go of the last acquisition: the tick ends first
+    return;
+  }
   delete this;
 }
 
@@ -148,6 +152,10 @@ void TAnimTimer::Tick() {
     if (!Entry.Removed) Entry.Step.Code(Entry.Step.Object);
   }
   FTicking = false;
+  if (FReleased) {
+    delete this;
+    return;
+  }
   Sweep();
 }
 

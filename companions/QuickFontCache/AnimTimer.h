@@ -10,7 +10,8 @@
 //   3. The window procedure measures the time since the previous tick (ElapsedMs, FramesDue) and
 //      runs the registered steps in the order they were added.
 // Steps may add or remove steps (themselves included) while a tick runs: a removed step is not called
-// later in that tick, a step added during a tick is first called by the next one.
+// later in that tick, a step added during a tick is first called by the next one. A step may even end
+// the last acquisition: the timer is freed when that tick is over.
 #include <atomic>
 #include <vector>
 
@@ -63,6 +64,7 @@ class TAnimTimer final : public TSharedAnimTimer {
   int32_t FElapsedMs = 0;
   int64_t FLastTick = 0;  // clock nanoseconds
   bool FTicking = false;  // steps are being called
+  bool FReleased = false;  // the last acquisition ended during a tick
   sys::HWND FWindow = nullptr;
   sys::HANDLE FTimer = nullptr;
   std::atomic<bool> FPending{false};  // a tick message waits in the queue

@@ -223,4 +223,14 @@ TEST_F(AnimTimerTest, OneTimerIsSharedUntilTheLastRelease) {
   EXPECT_EQ(Timer->AddStep(StepOf(A)), 1);
 }
 
+TEST_F(AnimTimerTest, AStepMayEndTheLastAcquisition) {
+  A.Action = [](TProbe& Self) { Self.Timer->ReleaseTimer(); };
+  Timer->AddStep(StepOf(A));
+  Timer->AddStep(StepOf(B));
+  Run(16);
+  EXPECT_EQ(Log.Calls, "AB");  // the tick runs to its end
+  Timer = Acquire();
+  EXPECT_EQ(Timer->AddStep(StepOf(A)), 1);
+}
+
 }  // namespace
