@@ -35,10 +35,13 @@ struct IppiRect {
 };
 
 enum IppStatus : int {
+  ippStsNumChannelsErr = -53,
+  ippStsAnchorErr = -34,
   ippStsMaskSizeErr = -33,
   ippStsResizeFactorErr = -23,
   ippStsInterpolationErr = -22,
   ippStsStepErr = -14,
+  ippStsMemAllocErr = -9,
   ippStsNullPtrErr = -8,
   ippStsSizeErr = -6,
   ippStsBadArgErr = -5,
