@@ -1,0 +1,111 @@
+// The glyph cursors: placement and sizes as numbers, then the whole set made from the cursor font,
+// registered in the screen's cursor table, pictured, and removed again.
+#include "QuickCursors.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DIBmp.h"
+#include "Gdi.h"
+#include "QuickFont.h"
+#include "ReferenceImage.h"
+#include "Screen.h"
+
+namespace {
+
+TEST(GlyphCursorPlacement, GlyphsStartOnWholePixelsOfA16PixelGrid) {
+  struct TCase {
+    double X1, Y1, X2, Y2;
+    int Shadow;
+    TGlyphPlacement Placement;
+  };
+  for (const TCase& C : {TCase{-1.4, -0.6, 11.2, 17.5, 1, {3, 2, 32}}, TCase{-1.4, -0.6, 11.2, 17.5, 0, {2, 1, 32}},
+                         TCase{0, 0, 10, 10, 0, {0, 0, 16}}, TCase{-0.5, 0, 30.2, 12, 1, {2, 1, 48}}})
+    EXPECT_EQ(PlaceGlyph(C.X1, C.Y1, C.X2, C.Y2, C.Shadow), C.Placement) << C.X2 << " " << C.Shadow;
+}
+
+TEST(GlyphCursorPlacement, SizesFollowTheCursorsPPISetting) {
+  struct TCase {
+    int PPI;
+    int Size;
+    int GlyphHeight;
+  };
+  // The system's cursor size is 32 unless the settings say otherwise.
+  for (const TCase& C : {TCase{0, 32, 16}, TCase{95, 32, 16}, TCase{144, 48, 24}, TCase{384, 128, 64}}) {
+    const sys::SIZE Size = CursorSizeFor(C.PPI);
+    EXPECT_EQ(Size.cx, C.Size) << C.PPI;
+    EXPECT_EQ(Size.cy, C.Size) << C.PPI;
+    EXPECT_EQ(CursorGlyphHeight(Size), C.GlyphHeight) << C.PPI;
+  }
+}
+
+class GlyphCursorSet : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitQuickFont(); }
+  static void TearDownTestSuite() { FinalizeQuickFont(); }
+};
+
+constexpr TCursor KeptStandard[] = {crIBeam, crHourGlass, crAppStart, crNone};
+constexpr TCursor Replaced[] = {crSizeAll, crHandPoint, crHelp, crNo,      -16,         crVSplit, crHSplit, crNoDrop,
+                                crDrag,    crUpArrow,   crSizeWE, crSizeNWSE, crSizeNS, crSizeNESW, crCross, crArrow};
+
+std::vector<sys::HCURSOR> StandardHandles() {
+  std::vector<sys::HCURSOR> Handles;
+  for (TCursor N = -22; N <= -1; ++N) Handles.push_back(Screen->Cursors(N));
+  return Handles;
+}
+
+// Every cursor's picture side by side, premultiplied again for the comparison.
+void PictureOf(const std::vector<sys::HCURSOR>& Cursors, TDIB& Sheet) {
+  Sheet.FillRect(Sheet.BoundsRect(), 0xFF808080, 256);
+  for (size_t I = 0; I < Cursors.size(); ++I) {
+    sys::ICONINFO Info{};
+    ASSERT_TRUE(sys::GetIconInfo(Cursors[I], &Info));
+    sys::DIBSECTION Section{};
+    ASSERT_EQ(sys::GetObject(Info.hbmColor, sizeof(Section), &Section), int(sizeof(Section)));
+    const int Side = Section.dsBm.bmWidth;
+    TDIB Picture(Side, Side, 32, true);
+    for (int Y = 0; Y < Side; ++Y)
+      std::copy_n(static_cast<const uint8_t*>(Section.dsBm.bmBits) + Y * Side * 4, Side * 4, Picture.PixelPtr(0, Y));
+    Picture.Premultiply(Picture.BoundsRect());
+    Picture.BlendTo(&Sheet, int(I % 10) * 32, int(I / 10) * 32, Picture.BoundsRect(), 256);
+    sys::DeleteObject(Info.hbmColor);
+    sys::DeleteObject(Info.hbmMask);
+  }
+}
+
+TEST_F(GlyphCursorSet, EveryGlyphIsRegisteredPicturedAndRemoved) {
+  const std::vector<sys::HCURSOR> System = StandardHandles();
+  InitQuickCursors();
+  EXPECT_EQ(GlyphCursorSize().cx, 32);
+  std::vector<sys::HCURSOR> Made;
+  for (TCursor N = 200; N <= 213; ++N) {
+    if (N == 204) continue;
+    ASSERT_NE(Screen->Cursors(N), Screen->Cursors(crDefault)) << N;
+    Made.push_back(Screen->Cursors(N));
+  }
+  for (TCursor N : Replaced) {
+    EXPECT_NE(Screen->Cursors(N), System[static_cast<size_t>(N + 22)]) << N;
+    Made.push_back(Screen->Cursors(N));
+  }
+  for (TCursor N : KeptStandard) EXPECT_EQ(Screen->Cursors(N), System[static_cast<size_t>(N + 22)]) << N;
+  EXPECT_NE(Screen->Cursors(crDefault), sys::LoadCursor(nullptr, sys::IDC_ARROW));
+
+  sys::ICONINFO Arrow{};
+  ASSERT_TRUE(sys::GetIconInfo(Screen->Cursors(crArrow), &Arrow));
+  EXPECT_EQ(Arrow.fIcon, sys::FALSE);
+  EXPECT_LE(Arrow.xHotspot, 4u);
+  EXPECT_LE(Arrow.yHotspot, 4u);
+  sys::DeleteObject(Arrow.hbmColor);
+  sys::DeleteObject(Arrow.hbmMask);
+
+  TDIB Sheet(320, 96, 32, true);
+  PictureOf(Made, Sheet);
+  EXPECT_TRUE(testing_support::MatchesReference("glyph-cursors", Sheet.PixelPtr(0, 0), 320, 96, Sheet.Stride));
+
+  FinalizeQuickCursors();
+  EXPECT_EQ(StandardHandles(), System);
+}
+
+}  // namespace
