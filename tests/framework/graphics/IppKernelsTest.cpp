@@ -1,0 +1,85 @@
+// The kernel table: lookup by name, the older prefixed name as fallback, and one debugger line per
+// kernel still missing.
+#include "IppKernels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DebugOutput.h"
+#include "Modules.h"
+#include "Unicode.h"
+
+namespace {
+
+const char* const KernelNames[] = {
+#define IPP_KERNEL_NAME(Name) #Name,
+    IPP_KERNEL_LIST(IPP_KERNEL_NAME)
+#undef IPP_KERNEL_NAME
+};
+
+// Every entry of the table with its name, in list order.
+std::vector<std::pair<std::string, void*>> Entries() {
+  std::vector<std::pair<std::string, void*>> Result;
+#define IPP_KERNEL_ENTRY(Name) Result.emplace_back(#Name, reinterpret_cast<void*>(Ipp.Name));
+  IPP_KERNEL_LIST(IPP_KERNEL_ENTRY)
+#undef IPP_KERNEL_ENTRY
+  return Result;
+}
+
+class IppKernelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { sys::CaptureDebugOutput(true); }
+  void TearDown() override {
+    ClearIppKernels();
+    sys::CaptureDebugOutput(false);
+    for (sys::HMODULE Module : Loaded) sys::FreeLibrary(Module);
+  }
+  sys::HMODULE Load(const char* Path) {
+    sys::HMODULE Module = sys::LoadLibrary(sys::Utf8ToUtf16(Path).c_str());
+    EXPECT_NE(Module, nullptr) << Path;
+    Loaded.push_back(Module);
+    return Module;
+  }
+  static std::vector<std::u16string> MissingLines(const std::vector<std::string>& Names) {
+    std::vector<std::u16string> Lines;
+    for (const std::string& Name : Names) Lines.push_back(u"IPP function not found: " + sys::Utf8ToUtf16(Name));
+    return Lines;
+  }
+  std::vector<sys::HMODULE> Loaded;
+};
+
+TEST_F(IppKernelsTest, TheKernelLibraryProvidesEveryKernel) {
+  sys::HMODULE Module = Load(TROVANELLA_SHARED_DIR "dsp_ippv2.so");
+  EXPECT_TRUE(LoadIppKernels(Module));
+  for (const auto& [Name, Entry] : Entries())
+    EXPECT_EQ(Entry, reinterpret_cast<void*>(sys::GetProcAddress(Module, Name.c_str()))) << Name;
+  EXPECT_TRUE(sys::TakeDebugOutput().empty());
+}
+
+TEST_F(IppKernelsTest, OlderPrefixedNamesStandInAndTheRestAreReported) {
+  sys::HMODULE Probe = Load(IPP_KERNELS_PROBE_PATH);
+  EXPECT_FALSE(LoadIppKernels(Probe));
+  EXPECT_EQ(reinterpret_cast<void*>(Ipp.ippsZero_8u),
+            reinterpret_cast<void*>(sys::GetProcAddress(Probe, "ippsZero_8u")));
+  EXPECT_EQ(reinterpret_cast<void*>(Ipp.ippsSet_32s),
+            reinterpret_cast<void*>(sys::GetProcAddress(Probe, "legacy90ippsSet_32s")));
+  std::vector<std::string> Missing;
+  for (const auto& [Name, Entry] : Entries()) {
+    if (Name == "ippsZero_8u" || Name == "ippsSet_32s") continue;
+    EXPECT_EQ(Entry, nullptr) << Name;
+    Missing.push_back(Name);
+  }
+  EXPECT_EQ(sys::TakeDebugOutput(), MissingLines(Missing));
+}
+
+TEST_F(IppKernelsTest, WithoutALibraryEveryKernelIsReportedAndClearForgetsThem) {
+  LoadIppKernels(Load(TROVANELLA_SHARED_DIR "dsp_ippv2.so"));
+  ClearIppKernels();
+  for (const auto& [Name, Entry] : Entries()) EXPECT_EQ(Entry, nullptr) << Name;
+  EXPECT_FALSE(LoadIppKernels(nullptr));
+  EXPECT_EQ(sys::TakeDebugOutput(), MissingLines({std::begin(KernelNames), std::end(KernelNames)}));
+}
+
+}  // namespace
