@@ -14,7 +14,7 @@ inline uint32_t ScalePair(uint32_t Pair, uint32_t Factor) {
 
 }  // namespace
 
-TCoverageBlender::TCoverageBlender(uint32_t Color, int32_t Opacity) {
+TCoverageBlender::TCoverageBlender(uint32_t Color, int32_t Opacity) : ForColor(Color), ForOpacity(Opacity) {
   const uint32_t Alpha = Color >> 24;
   const uint32_t Weight = uint32_t(std::clamp(Opacity, 0, 272));
   for (uint32_t C = 0; C < 256; ++C) {

@@ -16,6 +16,7 @@ struct TBlendTarget {
 class TCoverageBlender {
  public:
   TCoverageBlender(uint32_t Color, int32_t Opacity);
+  bool Blends(uint32_t Color, int32_t Opacity) const { return Color == ForColor && Opacity == ForOpacity; }
   // True when nothing would be drawn at any coverage.
   bool Invisible() const { return Source[255] == 0; }
   // Draws Image with its bitmap's top-left at (X, Y), inside the target's clip only.
@@ -23,4 +24,6 @@ class TCoverageBlender {
 
  private:
   uint32_t Source[256];  // premultiplied pixel for each coverage
+  uint32_t ForColor;
+  int32_t ForOpacity;
 };

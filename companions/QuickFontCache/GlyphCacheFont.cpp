@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GlyphBlit.h"
 
 // Sections: metrics, the glyph cache, shaping, layout and measuring, drawing.
 
@@ -195,8 +194,9 @@ void TGlyphCacheFont::Draw(const TTextJob& Job, const TLayoutBox& Box, const std
   if (Placed.empty() || !Job.Target || Job.Width <= 0 || Job.Height <= 0 ||
       std::abs(int64_t(Job.Stride)) < int64_t(Job.Width) * 4)
     return;
-  const TCoverageBlender Blender(Job.Color, Job.Opacity);
-  if (Blender.Invisible()) return;
+  if (!Blender || !Blender->Blends(Job.Color, Job.Opacity))
+    Blender = std::make_unique<TCoverageBlender>(Job.Color, Job.Opacity);
+  if (Blender->Invisible()) return;
   TBlendTarget Target{Job.Target, Job.Stride, 0, 0, Job.Width, Job.Height};
   if (Job.Flags & qtfClipToBox) {
     Target.X1 = int(std::clamp(std::lround(Box.X1), 0L, long(Job.Width)));
@@ -209,6 +209,6 @@ void TGlyphCacheFont::Draw(const TTextJob& Job, const TLayoutBox& Box, const std
     const long Quarter = long(std::floor(Safe(G.X) * GlyphPhases + 0.5));
     const long X = long(std::floor(double(Quarter) / GlyphPhases)), Y = long(std::floor(Safe(G.Y) + 0.5));
     const TGlyphImage& Image = Glyph(G.Glyph, int(Quarter - X * GlyphPhases), Heavy);
-    if (Image.Width > 0) Blender.Blend(Target, X + Image.Left, Y + Image.Top, Image);
+    if (Image.Width > 0) Blender->Blend(Target, X + Image.Left, Y + Image.Top, Image);
   }
 }

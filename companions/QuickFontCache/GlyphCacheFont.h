@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "FontFaces.h"
+#include "GlyphBlit.h"
 #include "GlyphRaster.h"
 #include "QuickFontCacheAbi.h"
 #include "TextLayout.h"
@@ -66,4 +67,5 @@ class TGlyphCacheFont final : public TGlyphCache {
   TGlyphRun Ellipsis;
   std::unordered_map<uint64_t, TGlyphImage> Glyphs;
   std::unordered_map<std::u32string, TGlyphRun> Shaped;
+  std::unique_ptr<TCoverageBlender> Blender;  // for the last colour and opacity drawn
 };
