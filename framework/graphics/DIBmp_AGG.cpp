@@ -1,0 +1,180 @@
+// TDIB's path renderer side. Sections: the factory, the Vector object's creation, path helpers,
+// gradient tables.
+#include "DIBmp_AGG.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "AggVector.h"
+#include "DIBmp.h"
+#include "Modules.h"
+
+namespace {
+
+TAggCreateInstance Factory = nullptr;
+
+// The main displays' scale (PPI / 96). Fixed at 1 until the display metrics are there to ask.
+double DisplayScale() {
+  return 1.0;
+}
+
+// Dense displays get finer curves.
+void ApplyResolutionHint(TAggVector& Vector) {
+  const double Reference = DisplayScale() * 96 * 2 / 3;
+  if (Reference > 96) Vector.SetResolutionHint(192 / Reference);
+}
+
+// Start and change of a table's channels (blue, green, red, alpha), times 128.
+struct TRamp {
+  double Start[4] = {};
+  double Delta[4] = {};
+};
+
+double ChannelOf(uint32_t Color, int K) {
+  return static_cast<double>((Color >> (8 * K)) & 255);
+}
+
+TRamp RampBetween(uint32_t From, uint32_t To) {
+  TRamp Ramp;
+  for (int K = 0; K < 4; ++K) {
+    Ramp.Start[K] = ChannelOf(From, K) * 128;
+    Ramp.Delta[K] = (ChannelOf(To, K) - ChannelOf(From, K)) * 128;
+  }
+  return Ramp;
+}
+
+// One colour lit from Light1 to Light2 on its colour channels; alpha stays.
+TRamp ShadeRamp(uint32_t Color, double Light1, double Light2) {
+  TRamp Ramp;
+  for (int K = 0; K < 3; ++K) {
+    Ramp.Start[K] = (ChannelOf(Color, K) + Light1) * 128;
+    Ramp.Delta[K] = (Light2 - Light1) * 128;
+  }
+  Ramp.Start[3] = ChannelOf(Color, 3) * 128;
+  return Ramp;
+}
+
+// Bit 1: exponential curve; else a cubic bend (towards the end for Curve > 0, the start for < 0).
+// Bit 0: the ease (t * (2 - t))^2 on top.
+double Bend(double T, double Curve, int Flags) {
+  if (Curve != 0) {
+    if (Flags & 2) {
+      T = (std::exp(4 * Curve * T) - 1) / (std::exp(4 * Curve) - 1);
+    } else if (Curve > 0) {
+      T = T + Curve * (T * T * T - T);
+    } else {
+      const double U = 1 - T;
+      T = 1 - U - std::fabs(Curve) * (U * U * U - U);
+    }
+  }
+  if (Flags & 1) {
+    const double S = T * (2 - T);
+    T = S * S;
+  }
+  return T;
+}
+
+int16_t TableValue(double Value) {
+  return static_cast<int16_t>(std::clamp(std::nearbyint(Value), -32768.0, 32767.0));
+}
+
+// Count entries from First, the parameter running 0..1 over them (0 for a single entry).
+void FillRamp(TGradientTable& Table, int First, int Count, const TRamp& Ramp, double Curve, int Flags) {
+  for (int I = 0; I < Count; ++I) {
+    const double T = Bend(Count > 1 ? static_cast<double>(I) / (Count - 1) : 0.0, Curve, Flags);
+    for (int K = 0; K < 4; ++K) Table[First + I][K] = TableValue(Ramp.Start[K] + T * Ramp.Delta[K]);
+  }
+}
+
+}  // namespace
+
+// --- The factory ---
+
+void InitDIBmpAgg(sys::HMODULE Library) {
+  Factory = Library ? reinterpret_cast<TAggCreateInstance>(sys::GetProcAddress(Library, AggCreateInstanceName))
+                    : nullptr;
+}
+
+void FinalizeDIBmpAgg() {
+  Factory = nullptr;
+}
+
+// --- The Vector object ---
+
+TAggVector* TDIB::Vector() {
+  if (FVector != nullptr || Factory == nullptr) return FVector;
+  FVector = Factory();
+  if (FVector == nullptr) return nullptr;
+  ApplyResolutionHint(*FVector);
+  // The renderer draws 32-bit pixels only; other images leave it detached.
+  void* Pixels = Image != nullptr && BitCount == 32 ? Image->Bits : nullptr;
+  FVector->Attach(Pixels, FWidth, FHeight, Stride);
+  FVector->SetClipBox(ClipRect.left + OriginX, ClipRect.top + OriginY, ClipRect.right + OriginX,
+                      ClipRect.bottom + OriginY);
+  FVector->ResetTransform();
+  FVector->Translate(OriginX, OriginY);
+  return FVector;
+}
+
+// --- Path helpers ---
+
+void TDIB::RotateAbout(double CX, double CY, double Angle, double DX, double DY) {
+  TAggVector* V = Vector();
+  if (V == nullptr) return;
+  V->Translate(-(OriginX + CX), -(OriginY + CY));
+  V->Rotate(Angle);
+  V->Translate(OriginX + CX + DX, OriginY + CY + DY);
+}
+
+void TDIB::KnobCap(double CX, double CY, double Radius, double Rim) {
+  TAggVector* V = Vector();
+  if (V == nullptr) return;
+  // The rim ring in the line paint, its hole a little smaller than the cap so that no seam shows.
+  V->ResetPath();
+  V->AddEllipse(CX, CY, Radius + Rim, Radius + Rim, 1);
+  V->AddEllipse(CX, CY, Radius - 0.70710678118, Radius - 0.70710678118, 0);
+  V->DrawPath(3);
+  V->ResetPath();
+  V->AddEllipse(CX, CY, Radius, Radius, 1);
+  V->DrawPath(0);
+}
+
+// --- Gradient tables ---
+
+namespace {
+
+TGradientTable* TargetTable(TDIB& Bitmap, int Target) {
+  TAggVector* V = Bitmap.Vector();
+  return V != nullptr ? V->GradientTable(Target) : nullptr;
+}
+
+}  // namespace
+
+void TDIB::GradientTwo(uint32_t Color1, uint32_t Color2, double Curve, int Flags, int Target) {
+  if (TGradientTable* Table = TargetTable(*this, Target)) {
+    FillRamp(*Table, 0, 256, RampBetween(Color1, Color2), Curve, Flags);
+  }
+}
+
+void TDIB::GradientThree(uint32_t Color1, uint32_t Color2, uint32_t Color3, int Split, double Curve1, double Curve2,
+                         int Flags, int Target) {
+  TGradientTable* Table = TargetTable(*this, Target);
+  if (Table == nullptr) return;
+  Split = std::clamp(Split, 0, 256);
+  FillRamp(*Table, 0, Split, RampBetween(Color1, Color2), Curve1, Flags);
+  FillRamp(*Table, Split, 256 - Split, RampBetween(Color2, Color3), Curve2, Flags);
+}
+
+void TDIB::GradientShade(uint32_t Color, int Flags, double Light1, double Light2, double Curve, int Target) {
+  if (TGradientTable* Table = TargetTable(*this, Target)) {
+    FillRamp(*Table, 0, 256, ShadeRamp(Color, Light1, Light2), Curve, Flags);
+  }
+}
+
+void TDIB::GradientShadeFrom(uint32_t Color, int Start, double Light1, double Light2, double Curve, int Target) {
+  TGradientTable* Table = TargetTable(*this, Target);
+  if (Table == nullptr) return;
+  Start = std::clamp(Start, 0, 255);
+  FillRamp(*Table, Start, 256 - Start, ShadeRamp(Color, Light1, Light2), Curve, 0);
+  for (int I = 0; I < Start; ++I) std::copy_n((*Table)[Start], 4, (*Table)[I]);
+}

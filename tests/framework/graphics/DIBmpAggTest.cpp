@@ -1,0 +1,212 @@
+// The bitmap's path renderer side: gradient tables, the knob cap, rotation about a point and the
+// Vector object following the bitmap's origin and clip, on the renderer of the build's library.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <numbers>
+
+#include "AggVector.h"
+#include "CVLibrary.h"
+#include "DIBmp.h"
+#include "DIBmp_AGG.h"
+#include "ReferenceImage.h"
+
+namespace {
+
+using testing_support::MatchesReference;
+
+constexpr uint32_t Black = 0xFF000000, White = 0xFFFFFFFF;
+
+// Memory coordinates, whatever the origin.
+uint32_t PixelOf(const TDIB& Bitmap, int X, int Y) {
+  uint32_t P;
+  std::memcpy(&P, Bitmap.Bits() + Y * Bitmap.Stride + X * 4, 4);
+  return P;
+}
+
+void ClearPixels(TDIB& Bitmap) {
+  std::memset(Bitmap.Bits(), 0, static_cast<size_t>(Bitmap.Stride) * Bitmap.Height());
+}
+
+class DIBmpAggTest : public ::testing::Test {
+ protected:
+  // The factory stays set afterwards, as the bitmap unit's start-up would leave it.
+  static void SetUpTestSuite() {
+    Library = LoadSharedLibrary(u"dsp_ippv2", false);
+    InitDIBmpAgg(Library);
+  }
+
+  void SetUp() override {
+    ASSERT_NE(Library, nullptr);
+    ClearPixels(Bitmap);
+    ASSERT_NE(Bitmap.Vector(), nullptr);
+  }
+  uint32_t At(int X, int Y) const { return PixelOf(Bitmap, X, Y); }
+  TGradientTable& Table(int Target) { return *Bitmap.Vector()->GradientTable(Target); }
+  ::testing::AssertionResult Matches(const char* Name) {
+    return MatchesReference(Name, Bitmap.Bits(), Bitmap.Width(), Bitmap.Height(), Bitmap.Stride);
+  }
+
+  static inline sys::HMODULE Library = nullptr;
+  TDIB Bitmap{64, 64, 32, true};
+};
+
+// Channels blue, green, red, alpha of a pixel value, times 128.
+std::array<int, 4> Scaled(uint32_t Color, double Light = 0) {
+  std::array<int, 4> Out{};
+  for (int K = 0; K < 4; ++K) Out[K] = static_cast<int>(((Color >> (8 * K)) & 255) * 128 + (K < 3 ? Light * 128 : 0));
+  return Out;
+}
+std::array<int, 4> Entry(const TGradientTable& T, int I) {
+  return {T[I][0], T[I][1], T[I][2], T[I][3]};
+}
+
+TEST_F(DIBmpAggTest, GradientTwoFromBlackToWhiteSpansTheTable) {
+  Bitmap.GradientTwo(Black, White, 0, 0, 0);
+  EXPECT_EQ(Entry(Table(0), 0), (std::array<int, 4>{0, 0, 0, 32640}));
+  EXPECT_EQ(Entry(Table(0), 255), (std::array<int, 4>{32640, 32640, 32640, 32640}));
+  EXPECT_EQ(Table(0)[51][1], 6528);  // a fifth of the way
+}
+
+TEST_F(DIBmpAggTest, CurvesAndFlagsBendTheParameter) {
+  struct Case {
+    double Curve;
+    int Flags;
+    std::function<double(double)> Expected;
+  };
+  const auto Ease = [](double T) { return std::pow(2 * T - T * T, 2); };
+  const Case Cases[] = {
+      {0.5, 0, [](double T) { return 0.5 * T + 0.5 * T * T * T; }},
+      {-0.5, 0, [](double T) { return 1 - 0.5 * (1 - T) - 0.5 * std::pow(1 - T, 3); }},
+      {1.0, 2, [](double T) { return std::expm1(4 * T) / std::expm1(4); }},
+      {0.0, 1, Ease},
+      {0.0, 2, [](double T) { return T; }},
+      {0.5, 1, [&](double T) { return Ease(0.5 * T + 0.5 * T * T * T); }},
+  };
+  for (const Case& C : Cases) {
+    Bitmap.GradientTwo(Black, White, C.Curve, C.Flags, 0);
+    for (const int I : {0, 40, 128, 200, 255}) {
+      EXPECT_NEAR(Table(0)[I][2], C.Expected(I / 255.0) * 32640, 0.5001) << C.Curve << "/" << C.Flags << " at " << I;
+      EXPECT_EQ(Table(0)[I][3], 32640);
+    }
+  }
+}
+
+TEST_F(DIBmpAggTest, GradientThreeChangesRampAtTheSplit) {
+  const uint32_t C1 = 0xFF102030, C2 = 0xFF808080, C3 = 0x80402000;
+  Bitmap.GradientThree(C1, C2, C3, 100, 0.3, -0.3, 0, 0);
+  EXPECT_EQ(Entry(Table(0), 0), Scaled(C1));
+  EXPECT_EQ(Entry(Table(0), 99), Scaled(C2));
+  EXPECT_EQ(Entry(Table(0), 100), Scaled(C2));
+  EXPECT_EQ(Entry(Table(0), 255), Scaled(C3));
+}
+
+TEST_F(DIBmpAggTest, GradientShadeLightsOnlyTheColourChannels) {
+  const uint32_t Face = 0xC0204060;
+  Bitmap.GradientShade(Face, 0, -16, 32, 0, 1);
+  EXPECT_EQ(Entry(Table(1), 0), Scaled(Face, -16));
+  EXPECT_EQ(Entry(Table(1), 255), Scaled(Face, 32));
+  EXPECT_EQ(Table(1)[128][3], 0xC0 * 128);
+  EXPECT_EQ(Entry(Table(0), 255), (std::array<int, 4>{}));  // the fill table is not touched
+}
+
+TEST_F(DIBmpAggTest, GradientShadeFromHoldsTheEntriesBeforeStart) {
+  const uint32_t Face = 0xFF506070;
+  Bitmap.GradientShadeFrom(Face, 63, 8, -8, 0, 0);
+  EXPECT_EQ(Entry(Table(0), 63), Scaled(Face, 8));
+  EXPECT_EQ(Entry(Table(0), 0), Scaled(Face, 8));
+  EXPECT_EQ(Entry(Table(0), 62), Scaled(Face, 8));
+  EXPECT_EQ(Entry(Table(0), 255), Scaled(Face, -8));
+  EXPECT_EQ(Entry(Table(0), 63 + 96), Scaled(Face));  // light 0 halfway through the 193 entries
+}
+
+TEST_F(DIBmpAggTest, KnobCapIsACapInsideARimRing) {
+  TAggVector* V = Bitmap.Vector();
+  V->SetFillColor(0xFFD0D0D0);
+  V->SetLineColor(0xFF303040);
+  Bitmap.KnobCap(32, 32, 16, 6);
+  EXPECT_EQ(At(32, 32), 0xFFD0D0D0u);
+  EXPECT_EQ(At(32 + 19, 32), 0xFF303040u);
+  EXPECT_EQ(At(32 + 24, 32), 0u);
+  EXPECT_TRUE(Matches("KnobCap"));
+}
+
+TEST_F(DIBmpAggTest, RotateAboutTurnsAboutTheOriginRelativePoint) {
+  TDIB Fresh(64, 64, 32, true);
+  Fresh.MoveOrigin(8, 8, 0);  // before the renderer exists: it starts from this origin
+  ClearPixels(Fresh);
+  TAggVector* V = Fresh.Vector();
+  V->SetFillColor(White);
+  V->NoLine();
+  Fresh.RotateAbout(20, 20, std::numbers::pi / 2, 0, 3);
+  V->Rectangle(20, 20, 30, 24);  // right of the centre, turned to below it, then 3 further down
+  const auto Pixel = [&](int X, int Y) { return PixelOf(Fresh, X, Y); };
+  EXPECT_EQ(Pixel(8 + 18, 8 + 23 + 5), White);
+  EXPECT_EQ(Pixel(8 + 25, 8 + 22), 0u);
+  EXPECT_EQ(Pixel(8 + 18, 8 + 21), 0u);
+}
+
+TEST_F(DIBmpAggTest, VectorFollowsTheOriginAndTheClip) {
+  TDIB Late(32, 32, 32, true);
+  ClearPixels(Late);
+  Late.MoveOrigin(10, 5, 0);
+  Late.SetClipRect(TRect{0, 0, 6, 6}, 0);
+  TAggVector* V = Late.Vector();
+  V->SetFillColor(White);
+  V->NoLine();
+  V->Rectangle(-2, 0, 8, 4);
+  const auto Pixel = [&](int X, int Y) { return PixelOf(Late, X, Y); };
+  EXPECT_EQ(Pixel(10, 5), White);
+  EXPECT_EQ(Pixel(15, 8), White);
+  EXPECT_EQ(Pixel(9, 5), 0u);   // left of the clip
+  EXPECT_EQ(Pixel(16, 5), 0u);  // right of the clip
+  Late.MoveOrigin(2, 10, 1);
+  Late.SetClipRect(TRect{0, 0, 2, 2}, 1);
+  V->Rectangle(0, 0, 4, 4);
+  EXPECT_EQ(Pixel(12, 15), White);
+  EXPECT_EQ(Pixel(13, 16), White);
+  EXPECT_EQ(Pixel(14, 15), 0u);
+}
+
+TEST_F(DIBmpAggTest, WithoutTheFactoryThereIsNoVectorAndTablesAreLeftAlone) {
+  InitDIBmpAgg(nullptr);
+  TDIB Plain(8, 8, 32, true);
+  EXPECT_EQ(Plain.Vector(), nullptr);
+  Plain.GradientTwo(Black, White, 0, 0, 0);
+  Plain.KnobCap(4, 4, 2, 1);
+  InitDIBmpAgg(Library);
+  EXPECT_NE(Plain.Vector(), nullptr);
+}
+
+TEST_F(DIBmpAggTest, GradientPathMatchesItsReference) {
+  TAggVector* V = Bitmap.Vector();
+  Bitmap.GradientThree(0xFF2060C0, 0xFFF0F0F0, 0xFFC04020, 128, 0.5, -0.5, 0, 0);
+  V->SetGradient(8, 8, 56, 56, 0);
+  V->NoLine();
+  V->ResetPath();
+  V->MoveTo(8, 32);
+  V->CubicTo(8, 8, 32, 8, 32, 20);
+  V->QuadTo(56, 8, 56, 32);
+  V->ArcTo(24, 24, 0, 0, 1, 8, 32);
+  V->ClosePath();
+  V->DrawPath(0);
+  EXPECT_TRUE(Matches("GradientPath"));
+}
+
+TEST_F(DIBmpAggTest, StrokedRoundedRectMatchesItsReference) {
+  TAggVector* V = Bitmap.Vector();
+  V->NoFill();
+  V->SetLineColor(0xFF4090E0);
+  V->SetLineWidth(2.5);
+  V->RoundedRect(6.5, 12.5, 57.5, 51.5, 9);
+  V->SetLineColor(0x80800000);
+  V->SetLineJoin(0);
+  V->SetLineWidth(1);
+  V->Rectangle(16.5, 24.5, 47.5, 39.5);
+  EXPECT_TRUE(Matches("StrokedRoundedRect"));
+}
+
+}  // namespace
