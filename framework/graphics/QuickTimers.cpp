@@ -66,7 +66,7 @@ TQuickCustomTimer::~TQuickCustomTimer() {
   if (FLeader) FLeader->RemoveFollower(this);
   {
     std::lock_guard Guard(FLock);
-    for (int32_t i = 0; i < FFollowers.Count; ++i) static_cast<TQuickCustomTimer*>(FFollowers.Items[i])->FLeader = nullptr;
+    for (int32_t i = 0; i < FFollowers.Count; ++i) FollowerAt(i)->FLeader = nullptr;
     FFollowers.Clear();
   }
   Stop();
@@ -192,7 +192,7 @@ void TQuickCustomTimer::CoalesceTick() {
 
 void TQuickCustomTimer::TickFollowers() {
   std::lock_guard Guard(FLock);
-  for (int32_t i = FFollowers.Count - 1; i >= 0; --i) static_cast<TQuickCustomTimer*>(FFollowers.Items[i])->CoalesceTick();
+  for (int32_t i = FFollowers.Count - 1; i >= 0; --i) FollowerAt(i)->CoalesceTick();
 }
 
 void STDCALL TQuickCustomTimer::CoalescingTick(void* Timer, sys::BOOLEAN) {

@@ -86,6 +86,9 @@ class TQuickCustomTimer : public TQuickBaseTimer {
   void Retime();
   void PurgeMessages();
   sys::WAITORTIMERCALLBACK ChooseTickRoutine();
+  TQuickCustomTimer* FollowerAt(int32_t Index) const {
+    return static_cast<TQuickCustomTimer*>(FFollowers.Items[Index]);
+  }
 
   int32_t FInterval = 100;
   int32_t FResolution = -1;
