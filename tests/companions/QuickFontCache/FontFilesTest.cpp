@@ -121,6 +121,7 @@ TEST_F(FontFilesTest, AnUnreadableFontDrawsNothingMeasuresNothingAndIsReportedOn
     const std::string Path = std::string(C.Name) == "missing.ttf" ? ::testing::TempDir() + "no-such-font.ttf"
                                                                   : WriteTemp(C.Name, C.Bytes);
     for (int Round = 0; Round < 2; ++Round) {
+      CleanUp();  // the second round reads the file again
       TFont Font = Open(Path, Sized(12));
       ASSERT_NE(Font, nullptr);
       TCanvas Canvas(40, 20);

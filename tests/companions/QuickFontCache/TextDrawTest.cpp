@@ -13,22 +13,30 @@ uint32_t Alpha(uint32_t P) { return P >> 24; }
 TEST_F(TextDrawTest, DrawingNeverLeavesTheTargetNorTheBoxWhenClipped) {
   TFont Font = Sans(14);
   std::mt19937 Random(7);
-  std::uniform_real_distribution<double> Coord(-40, 80);
+  std::uniform_real_distribution<double> Unit(0, 1);
+  int InkOutsideBox = 0;
   for (int Case = 0; Case < 60; ++Case) {
     SCOPED_TRACE(Case);
-    TCanvas Canvas(1 + Case % 37, 1 + Case % 23);
-    const double X1 = Coord(Random), Y1 = Coord(Random), X2 = X1 + Coord(Random) + 40, Y2 = Y1 + Coord(Random) + 40;
-    const uint32_t Flags = (Case % 3) | (Case % 2 ? uint32_t(qtfClipToBox) : 0u) |
-                           (Case % 5 == 0 ? uint32_t(qtfWordBreak) : 0u);
-    Draw(*Font, Canvas, u"Wg\u00c5 clip me, please", X1, Y1, X2, Y2, Flags);
-    ASSERT_TRUE(Canvas.GuardIntact());
-    if (!(Flags & qtfClipToBox)) continue;
-    for (int Y = 0; Y < Canvas.H; ++Y)
-      for (int X = 0; X < Canvas.W; ++X)
-        if (X < std::lround(X1) || Y < std::lround(Y1) || X >= std::lround(X2) || Y >= std::lround(Y2)) {
-          ASSERT_EQ(Canvas.At(X, Y), 0u) << X << "," << Y;
-        }
+    TCanvas Free(1 + Case % 37, 1 + Case % 23), Clipped(Free.W, Free.H);
+    const double X1 = Unit(Random) * (Free.W + 40) - 35, X2 = X1 + Unit(Random) * 80;
+    const double Y1 = Unit(Random) * (Free.H + 20) - 15, Y2 = Y1 + Unit(Random) * 20;
+    // Centred in short boxes, the line's ink reaches above and below the box.
+    const uint32_t Flags = (Case % 3) | (Case % 5 == 0 ? uint32_t(qtfWordBreak) : 0u) |
+                           (Case % 2 ? uint32_t(qtfSingleLineVCenter) : 0u);
+    Draw(*Font, Free, u"Wg\u00c5 clip me, please", X1, Y1, X2, Y2, Flags);
+    Draw(*Font, Clipped, u"Wg\u00c5 clip me, please", X1, Y1, X2, Y2, Flags | qtfClipToBox);
+    ASSERT_TRUE(Free.GuardIntact());
+    ASSERT_TRUE(Clipped.GuardIntact());
+    bool Outside = false;
+    for (int Y = 0; Y < Free.H; ++Y)
+      for (int X = 0; X < Free.W; ++X) {
+        const bool InBox = X >= std::lround(X1) && Y >= std::lround(Y1) && X < std::lround(X2) && Y < std::lround(Y2);
+        ASSERT_EQ(Clipped.At(X, Y), InBox ? Free.At(X, Y) : 0u) << X << "," << Y;
+        Outside |= !InBox && Free.At(X, Y) != 0;
+      }
+    InkOutsideBox += Outside;
   }
+  EXPECT_GT(InkOutsideBox, 10);
 }
 
 TEST_F(TextDrawTest, OpacityScalesCoverageAndClampsAboveFull) {

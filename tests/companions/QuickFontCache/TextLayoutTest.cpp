@@ -78,6 +78,11 @@ TEST_F(TextLayoutTest, BreaksWrapAtTheBoxWidthAndLongWordsBreakOnlyWithCharacter
     EXPECT_EQ(Job.X2 - Job.X1 <= Room, C.LongWordFits);
   }
   EXPECT_EQ(LinesOf(*Font, Measure(*Font, Text, 0, 0, 0, Room, 1000)), 1);
+  // Room for a little less than two words: each line holds one whole word.
+  const double Word = Width(*Font, u"mmmm"), TwoWords = Width(*Font, u"mmmm mmmm");
+  TTextJob Whole = Measure(*Font, u"mmmm mmmm mmmm", qtfWordBreak, 0, 0, TwoWords - 1, 1000);
+  EXPECT_EQ(LinesOf(*Font, Whole), 3);
+  EXPECT_NEAR(Whole.X2 - Whole.X1, Word, 1e-6);
   EXPECT_EQ(LinesOf(*Font, Measure(*Font, u"one\ntwo\r\nthree", 0)), 3);
   EXPECT_EQ(LinesOf(*Font, Measure(*Font, u"one\ntwo", qtfSingleLineVCenter)), 1);
 }
