@@ -27,6 +27,7 @@ class TRawVector {
   void SetLineColor(uint32_t C) { Call<void>(29, C); }
   void NoLine() { Call<void>(31); }
   void SetLineWidth(double W) { Call<void>(42, W); }
+  void SetLineJoin(int32_t J) { Call<void>(46, J); }
   void ResetTransform() { Call<void>(52); }
   void Rotate(double A) { Call<void>(55, A); }
   void Translate(double DX, double DY) { Call<void>(58, DX, DY); }
@@ -51,6 +52,7 @@ class TRawVector {
   void SetRadialGradient(double CX, double CY, double R, double Stretch, int32_t T) {
     Call<void>(123, CX, CY, R, int32_t{0}, int32_t{0}, Stretch, T);
   }
+  void SetGradientRadius(double R) { Call<void>(122, R); }
   void SetClipBox(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) { Call<void>(124, X1, Y1, X2, Y2); }
   int32_t HitTest(int32_t X, int32_t Y) { return Call<int32_t>(126, X, Y, int32_t{0}); }
   void SetResolutionHint(double F) { Call<void>(127, F); }
@@ -223,6 +225,26 @@ TEST_F(AggVectorTest, LineWidthAndStrokeSetTheOutlineWidth) {
   }
 }
 
+TEST_F(AggVectorTest, JoinsDecideTheOuterCornerOfAnOutline) {
+  struct Case {
+    int32_t Join;
+    bool CornerCovered;
+  };
+  for (const Case& C : {Case{0, true}, Case{1, true}, Case{2, false}}) {
+    Attach(Size, Size);
+    V.SetLineColor(Red);
+    V.SetLineWidth(8);
+    V.SetLineJoin(C.Join);
+    V.ResetPath();
+    V.MoveTo(10, 40);
+    V.LineTo(40, 40);
+    V.LineTo(40, 10);
+    V.DrawPath(1);
+    EXPECT_EQ(At(43, 43) == Red, C.CornerCovered) << "join " << C.Join;
+    EXPECT_EQ(At(30, 40), Red);
+  }
+}
+
 TEST_F(AggVectorTest, CurvedSegmentsBulgeTowardsTheirControlPoints) {
   struct Case {
     const char* Name;
@@ -306,14 +328,23 @@ TEST_F(AggVectorTest, LinearGradientRunsThroughTheTableAlongItsSegment) {
 TEST_F(AggVectorTest, RadialGradientGrowsFromTheCentreAndStretches) {
   FillRamp(*V.GradientTable(1));
   V.SetRadialGradient(32, 32, 16, 2, 1);
-  V.SetLineColor(Red);  // a solid line paint set later replaces the gradient
-  V.SetRadialGradient(32, 32, 16, 2, 1);
   RectPath(0, 0, Size, Size);
   V.DrawPath(3);
   EXPECT_LT(Channel(32, 32, 8), 16);
   EXPECT_NEAR(Channel(32, 40, 8), 128, 12);  // half the radius down
   EXPECT_NEAR(Channel(48, 32, 8), 128, 12);  // half the stretched radius across
   EXPECT_EQ(Channel(32, 60, 8), 255);
+}
+
+TEST_F(AggVectorTest, TheGradientRadiusMovesWhereARadialGradientStarts) {
+  FillRamp(*V.GradientTable(0));
+  V.SetGradientRadius(10);
+  V.SetRadialGradient(32, 32, 30, 1, 0);
+  RectPath(0, 0, Size, Size);
+  V.DrawPath(0);
+  EXPECT_EQ(Channel(32 + 8, 32, 8), 0);
+  EXPECT_NEAR(Channel(32 + 20, 32, 8), 128, 12);
+  EXPECT_EQ(Channel(32, 63, 8), 255);
 }
 
 TEST_F(AggVectorTest, AFillGradientSetAfterTheLinePaintAlsoPaintsTheOutline) {
