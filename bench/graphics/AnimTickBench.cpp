@@ -1,8 +1,8 @@
 // One tick of the shared animation timer with registered steps that do nothing: the clock moves one
 // interval (manual clock), the timer thread posts the tick, the message is pumped and every step runs.
-// Arg is the number of steps; the overhead per step is the difference of the 100-step and the 1-step
-// run over 99. Beside it, the peer: the same number of calls through a plain array of code and object,
-// the least a tick can cost per step.
+// Arg is the number of steps; the overhead per step is the slope between the runs (the 1000-step time
+// less the 1-step time, over 999), as the tick's own cost drowns it at 100. Beside it, the peer: calls
+// through a plain array of code and object, the least a tick can cost per step.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -51,7 +51,7 @@ void AnimTick(benchmark::State& State) {
   sys::SetManualClock(false);
   sys::FreeLibrary(Module);
 }
-BENCHMARK(AnimTick)->Arg(1)->Arg(100);
+BENCHMARK(AnimTick)->Arg(1)->Arg(100)->Arg(1000);
 
 void PlainStepCalls(benchmark::State& State) {
   std::vector<char> Objects(size_t(State.range(0)));
