@@ -1,5 +1,5 @@
 // Vector kernels: clear, fill, move and or on plain memory.
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <cstring>
 
@@ -7,34 +7,50 @@
 
 namespace {
 
-// Above this many bytes a fill streams past the caches, as memset does for large blocks.
-constexpr size_t StreamingBytes = size_t(1) << 20;
-
 void StoreWord(uint32_t* At, uint32_t Value) { std::memcpy(At, &Value, sizeof Value); }
 
-// 32-bit words at memset speed: byte-uniform words go to memset, others get aligned 64-byte stores.
-void FillWords(uint32_t* At, uint32_t Value, size_t Count) {
-  if (Value == (Value & 0xFF) * 0x01010101u) {
-    std::memset(At, static_cast<int>(Value & 0xFF), Count * sizeof(uint32_t));
-    return;
-  }
-  for (; Count && (reinterpret_cast<uintptr_t>(At) & 15); --Count) StoreWord(At++, Value);
+// Stores words one by one until At is aligned to Alignment bytes; returns the words left.
+size_t AlignWords(uint32_t*& At, uint32_t Value, size_t Count, uintptr_t Alignment) {
+  for (; Count && (reinterpret_cast<uintptr_t>(At) & (Alignment - 1)); --Count) StoreWord(At++, Value);
+  return Count;
+}
+
+void FillWordsSse2(uint32_t* At, uint32_t Value, size_t Count) {
+  Count = AlignWords(At, Value, Count, 16);
   const __m128i Words = _mm_set1_epi32(static_cast<int>(Value));
-  auto* Blocks = reinterpret_cast<__m128i*>(At);
-  const bool Stream = Count * sizeof(uint32_t) >= StreamingBytes && (reinterpret_cast<uintptr_t>(At) & 15) == 0;
-  for (; Count >= 16; Count -= 16, Blocks += 4) {
-    if (Stream) {
-      _mm_stream_si128(Blocks, Words), _mm_stream_si128(Blocks + 1, Words);
-      _mm_stream_si128(Blocks + 2, Words), _mm_stream_si128(Blocks + 3, Words);
-    } else {
-      _mm_storeu_si128(Blocks, Words), _mm_storeu_si128(Blocks + 1, Words);
-      _mm_storeu_si128(Blocks + 2, Words), _mm_storeu_si128(Blocks + 3, Words);
-    }
+  for (; Count >= 16; Count -= 16, At += 16) {
+    auto* Block = reinterpret_cast<__m128i*>(At);
+    _mm_store_si128(Block, Words), _mm_store_si128(Block + 1, Words);
+    _mm_store_si128(Block + 2, Words), _mm_store_si128(Block + 3, Words);
   }
-  if (Stream) _mm_sfence();
-  for (; Count >= 4; Count -= 4) _mm_storeu_si128(Blocks++, Words);
-  At = reinterpret_cast<uint32_t*>(Blocks);
+  for (; Count >= 4; Count -= 4, At += 4) _mm_store_si128(reinterpret_cast<__m128i*>(At), Words);
   while (Count--) StoreWord(At++, Value);
+}
+
+// Where the processor has them, 32-byte stores: memset's own speed needs them.
+__attribute__((target("avx"))) void FillWordsAvx(uint32_t* At, uint32_t Value, size_t Count) {
+  Count = AlignWords(At, Value, Count, 32);
+  const __m256i Words = _mm256_set1_epi32(static_cast<int>(Value));
+  for (; Count >= 32; Count -= 32, At += 32) {
+    auto* Block = reinterpret_cast<__m256i*>(At);
+    _mm256_store_si256(Block, Words), _mm256_store_si256(Block + 1, Words);
+    _mm256_store_si256(Block + 2, Words), _mm256_store_si256(Block + 3, Words);
+  }
+  for (; Count >= 8; Count -= 8, At += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(At), Words);
+  while (Count--) StoreWord(At++, Value);
+}
+
+using TFillWords = void (*)(uint32_t*, uint32_t, size_t);
+
+TFillWords ChooseFill() { return __builtin_cpu_supports("avx") ? FillWordsAvx : FillWordsSse2; }
+
+// Byte-uniform words go to memset itself.
+void FillWords(uint32_t* At, uint32_t Value, size_t Count) {
+  static const TFillWords Fill = ChooseFill();
+  if (Value == (Value & 0xFF) * 0x01010101u)
+    std::memset(At, static_cast<int>(Value & 0xFF), Count * sizeof(uint32_t));
+  else
+    Fill(At, Value, Count);
 }
 
 IppStatus CheckVector(const void* Pixels, int Length) {

@@ -223,6 +223,17 @@ class TDIB : public TGraphic {
   void WriteData(TStream* Stream) const;
   void LoadFromFile(const std::u16string& FileName);
   void SaveToFile(const std::u16string& FileName, int Options = 0) const;
+  // PNG and TGA data at the stream's position, as LoadFromFile reads them by extension; PNG writing
+  // with Options bit 0 for compression level 0, as SaveToFile writes it.
+  void LoadPngFromStream(TStream* Stream);
+  void LoadTgaFromStream(TStream* Stream);
+  void SavePngToStream(TStream* Stream, int Options) const;
+  // Replaces a compressed (RLE) image by its decoded pixels; does nothing for other images. Whatever
+  // changes, converts, copies or reads the pixels of an image calls it first.
+  void DecodeCompressed();
+  // CF_DIB: the WriteData bytes.
+  void LoadFromClipboardFormat(uint16_t Format, const std::vector<uint8_t>& Data) override;
+  void SaveToClipboardFormat(uint16_t& Format, std::vector<uint8_t>& Data) const override;
 
   // --- Fields, in the documented order ---
   TDIBSharedImage* Image = nullptr;
