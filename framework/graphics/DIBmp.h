@@ -264,6 +264,10 @@ class TDIB : public TGraphic {
   // Replaces the image: releases the old one, reloads the size fields and Data, re-attaches the
   // Vector object, rebinds the canvas and resets ClipRect. The origin stays.
   void SetImage(TDIBSharedImage* NewImage);
+  // Replaces the image with a private copy of its pixels, memory-only or a device image; ClipRect stays.
+  void ReplaceImage(bool NewMemoryOnly);
+  // A 32-bit device image with the same pixels, for the device calls that cannot read this one.
+  std::unique_ptr<TDIB> DeviceCopy() const;
 
  private:
   int32_t FWidth = 0, FHeight = 0;
@@ -299,3 +303,7 @@ void EmptyScratchPool();
 // Unit start-up and finalisation, called in order from the library's load and unload hooks.
 void InitDIBmp();
 void FinalizeDIBmp();
+
+// The pixel-kernel library that InitDIBmp loaded (null when it is missing), which also carries the path
+// renderer's factory.
+sys::HMODULE DIBmpLibrary();

@@ -1,10 +1,12 @@
 // Every graphics test runs with settings of its own (no user file) whose library search finds the
-// build's shared folder, as the host arranges it before it loads the plugin.
+// build's shared folder, as the host arranges it before it loads the plugin; the bitmap unit starts
+// with that search, as it does when the library loads.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "DIBmp.h"
 #include "Registry.h"
 #include "Unicode.h"
 
@@ -22,7 +24,9 @@ class GraphicsEnvironment : public ::testing::Environment {
     sys::RegSetValueEx(Key, u"Shared DLLs", 0, sys::REG_SZ, reinterpret_cast<const sys::BYTE*>(Folder.c_str()),
                        static_cast<sys::DWORD>((Folder.size() + 1) * sizeof(char16_t)));
     sys::RegCloseKey(Key);
+    InitDIBmp();
   }
+  void TearDown() override { FinalizeDIBmp(); }
 };
 
 const auto* const Registered = ::testing::AddGlobalTestEnvironment(new GraphicsEnvironment);
