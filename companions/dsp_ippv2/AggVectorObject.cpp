@@ -8,6 +8,7 @@
 #include <agg_ellipse.h>
 #include <agg_rounded_rect.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "AggSurface.h"
@@ -15,8 +16,11 @@
 
 namespace {
 
+// A colour channel above alpha is no premultiplied colour and would wrap around in the blend.
 agg::rgba8 ColorFromPixel(uint32_t Color) {
-  return agg::rgba8((Color >> 16) & 255, (Color >> 8) & 255, Color & 255, Color >> 24);
+  const uint32_t A = Color >> 24;
+  const auto Channel = [&](int Shift) { return std::min((Color >> Shift) & 255, A); };
+  return agg::rgba8(Channel(16), Channel(8), Channel(0), A);
 }
 
 agg::line_join_e JoinFromCode(int32_t Join) {

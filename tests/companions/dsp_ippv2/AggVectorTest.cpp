@@ -117,6 +117,14 @@ TEST_F(AggVectorTest, FillCoversTheShapeWithThePremultipliedColourExactly) {
   for (const auto& [X, Y] : {std::pair{9, 15}, {20, 15}, {15, 9}, {15, 20}}) EXPECT_EQ(At(X, Y), 0u) << X << "," << Y;
 }
 
+TEST_F(AggVectorTest, ColourChannelsAboveAlphaAreHeldAtAlpha) {
+  std::fill(Pixels.begin(), Pixels.end(), 0xFFFFFFFFu);
+  V.SetFillColor(0x40FFFFFF);
+  RectPath(0, 0, 8, 8);
+  V.DrawPath(0);
+  EXPECT_EQ(At(4, 4), 0xFFFFFFFFu);  // white over white, no wrap-around
+}
+
 TEST_F(AggVectorTest, DrawModesChooseFillStrokeAndPaint) {
   struct Case {
     int32_t Mode;
