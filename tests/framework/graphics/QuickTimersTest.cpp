@@ -9,6 +9,7 @@
 
 #include "Clock.h"
 #include "Display.h"
+#include "FormReader.h"
 #include "Messages.h"
 #include "MultimediaTimer.h"
 #include "TypeInfo.h"
@@ -229,8 +230,35 @@ TEST_F(QuickTimersTest, ThePublishedPropertiesReachTheTimer) {
   EXPECT_EQ(Timer.Interval(), 25);
   EXPECT_TRUE(Timer.NoOverflow());
   EXPECT_EQ(Timer.Mode(), QT_Video);
-  EXPECT_EQ(Info->FindProperty(u"OnTimer")->Kind, pkEvent);
   EXPECT_EQ(Timer.PeriodBegun(), 4);
+}
+
+// A form resource's root with a timer bound to its published method.
+class TTimerHost : public TComponent {
+ public:
+  using TComponent::TComponent;
+  const char16_t* ClassName() const override { return u"TTimerHost"; }
+  void Tick(TObject*) { ++Ticks; }
+  int Ticks = 0;
+  TQuickTimer* Timer1 = nullptr;
+};
+
+TEST_F(QuickTimersTest, ATimerReadFromAFormResourceTicksIntoItsRoot) {
+  InitQuickTimers();
+  RegisterClass<TTimerHost, TComponent>(u"TTimerHost", {}, {PublishedMethod<&TTimerHost::Tick>(u"Tick")},
+                                        {PublishedField<&TTimerHost::Timer1>(u"Timer1")});
+  TTimerHost Host(nullptr);
+  ReadComponent(u"object Host: TTimerHost\n"
+                u"  object Timer1: TQuickTimer\n"
+                u"    Interval = 10\n    NoOverflow = True\n    OnTimer = Tick\n    Enabled = True\n"
+                u"  end\n"
+                u"end\n",
+                &Host, u"Timers");
+  ASSERT_NE(Host.Timer1, nullptr);
+  EXPECT_TRUE(Host.Timer1->NoOverflow());
+  Advance(10);
+  Advance(10);
+  EXPECT_EQ(Host.Ticks, 2);
 }
 
 }  // namespace
