@@ -70,7 +70,7 @@ void SnapAxis(sys::LONG& Lo, sys::LONG& Hi, int MovingLo, int MovingHi, int Targ
 
 }  // namespace
 
-const std::array<uint8_t, 769> SaturationTable = BuildSaturationTable();
+constinit const std::array<uint8_t, 769> SaturationTable = BuildSaturationTable();
 
 uint32_t ColorToPixel(uint32_t C) { return (C & 0xFF00FF00u) | ((C & 0xFF) << 16) | ((C >> 16) & 0xFF); }
 
