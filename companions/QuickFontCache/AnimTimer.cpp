@@ -34,9 +34,6 @@ TAnimTimer::TAnimTimer() {
 
 TAnimTimer::~TAnimTimer() {
   StopTicking();
-  sys::MSG Message;
-  while (sys::PeekMessage(&Message, FWindow, WM_ANIMTICK, WM_ANIMTICK, sys::PM_REMOVE)) {
-  }
   sys::DestroyWindow(FWindow);
   // The library may be unloaded next; a class left behind would keep a procedure that is gone.
   sys::UnregisterClass(WindowClassName, nullptr);
@@ -117,6 +114,10 @@ void TAnimTimer::StopTicking() {
   if (!FTimer) return;
   sys::DeleteTimerQueueTimer(nullptr, FTimer, sys::INVALID_HANDLE_VALUE);
   FTimer = nullptr;
+  // A tick still waiting would come early after a restart.
+  sys::MSG Message;
+  while (sys::PeekMessage(&Message, FWindow, WM_ANIMTICK, WM_ANIMTICK, sys::PM_REMOVE)) {
+  }
 }
 
 void STDCALL TAnimTimer::TimerFired(void* Parameter, sys::BOOLEAN) {

@@ -162,7 +162,12 @@ TEST_F(AnimTimerTest, NoTickIsPostedWhileNoStepIsRegistered) {
   EXPECT_FALSE(sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_NOREMOVE));
   Timer->AddStep(StepOf(A));  // the clock restarts: the first tick measures from here
   Run(16);
-  EXPECT_EQ(Log.Elapsed, (std::vector<int32_t>{16, 16}));
+  sys::AdvanceClock(16000);  // a tick waits in the queue when the last step goes
+  Timer->RemoveStep(StepOf(A));
+  Timer->AddStep(StepOf(A));
+  Run(8);
+  Run(8);
+  EXPECT_EQ(Log.Elapsed, (std::vector<int32_t>{16, 16, 16}));
 }
 
 // Each case: what A does during the first tick, whether B is registered after A, and the calls of the
