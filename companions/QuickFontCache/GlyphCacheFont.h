@@ -12,6 +12,8 @@
 // the lines' box, or for glyph fonts the union of the ink and the first glyph's origin. Box measuring
 // wraps at the box width and keeps at most Extra lines when Extra is positive. 0x80000 lays out only;
 // 0x40000 draws inside the job box only. A broken face draws nothing and measures an empty box.
+// The library's own options 0x80, 0x8000 and 0x4000000 change nothing here; 0x20000 draws the glyphs
+// two pixels bolder.
 #include <memory>
 #include <string>
 #include <unordered_map>

@@ -10,7 +10,9 @@
 
 enum TQFHintingValue : uint16_t { QFH_None, QFH_Default, QFH_Light, QFH_Internal, QFH_LCD };
 
-// The parameter record with every value finite and within what the rasteriser can take.
+// The parameter record with every value finite and within what the rasteriser can take. Weight is
+// in pixels: the strokes grow by that much in total (WeightAspect 1 only across), so a weight and the
+// same XSpacing keep the letters' gaps.
 struct TRasterParams {
   float Height = 16, Aspect = 1, Weight = 0, WeightAspect = 0, Italic = 0, Sharpness = 1;
   uint16_t Filter = 1, Hinting = 1;

@@ -6,7 +6,17 @@
 
 namespace {
 
-class TextDrawTest : public FontCacheTest {};
+class TextDrawTest : public FontCacheTest {
+ protected:
+  // Rows of the canvas that hold ink: the first and one past the last.
+  static std::pair<int, int> InkRows(TCanvas& Canvas) {
+    int First = Canvas.H, End = 0;
+    for (int Y = 0; Y < Canvas.H; ++Y)
+      for (int X = 0; X < Canvas.W; ++X)
+        if (Canvas.At(X, Y) != 0) First = std::min(First, Y), End = Y + 1;
+    return {First, End};
+  }
+};
 
 uint32_t Alpha(uint32_t P) { return P >> 24; }
 
@@ -117,6 +127,16 @@ TEST_F(TextDrawTest, UnpairedSurrogatesDrawTheReplacementCharacter) {
   }
   // A proper pair is one character.
   EXPECT_LT(Width(*Font, u"\xD83D\xDE00"), Width(*Font, u"\uFFFD\uFFFD"));
+}
+
+TEST_F(TextDrawTest, GlyphCentringCentresTheInkOfOrdinaryFonts) {
+  TFont Font = Sans(20);
+  for (const char16_t* Text : {u"o", u"g", u"\u00c9"}) {
+    TCanvas Canvas(40, 60);
+    Draw(*Font, Canvas, Text, 0, 10, 40, 50, qtfGlyphCenter);
+    auto [First, End] = InkRows(Canvas);
+    EXPECT_NEAR(First - 10, 50 - End, 1) << First << " " << End;
+  }
 }
 
 TEST_F(TextDrawTest, MetricsDescribeTheFace) {
