@@ -85,6 +85,25 @@ TEST_F(QuickTimersTest, CoalescingQueuesOneTickAndReportsTheMissedOnesWithTheNex
   }
 }
 
+sys::LRESULT STDCALL ForeignProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
+  return sys::DefWindowProc(Window, Msg, WParam, LParam);
+}
+
+TEST_F(QuickTimersTest, AForeignWindowClassOfTheSameNameIsReplaced) {
+  FinalizeQuickTimers();
+  sys::UnregisterClass(u"TTimerWindow", nullptr);
+  sys::WNDCLASSEX Class = {};
+  Class.cbSize = sizeof Class;
+  Class.lpfnWndProc = ForeignProc;
+  Class.lpszClassName = u"TTimerWindow";
+  ASSERT_NE(sys::RegisterClassEx(&Class), 0);
+  TTickLog Log;
+  auto Timer = MakeTimer(Log, 10, false);
+  Timer->SetEnabled(true);
+  Advance(10);
+  EXPECT_EQ(Log.Calls(), 1u);
+}
+
 TEST_F(QuickTimersTest, SetIntervalRestartsOnlyForAnotherValue) {
   struct TCase {
     int32_t NewInterval;
