@@ -13,14 +13,12 @@ namespace {
 
 TAggCreateInstance Factory = nullptr;
 
-// The main displays' scale (PPI / 96). Fixed at 1 until the display metrics are there to ask.
-double DisplayScale() {
-  return 1.0;
-}
+// The main displays' scale (PPI / 96), as the display metrics last gave it.
+double DisplayScale = 1.0;
 
 // Dense displays get finer curves.
 void ApplyResolutionHint(TAggVector& Vector) {
-  const double Reference = DisplayScale() * 96 * 2 / 3;
+  const double Reference = DisplayScale * 96 * 2 / 3;
   if (Reference > 96) Vector.SetResolutionHint(192 / Reference);
 }
 
@@ -178,3 +176,5 @@ void TDIB::GradientShadeFrom(uint32_t Color, int Start, double Light1, double Li
   FillRamp(*Table, Start, 256 - Start, ShadeRamp(Color, Light1, Light2), Curve, 0);
   for (int I = 0; I < Start; ++I) std::copy_n((*Table)[Start], 4, (*Table)[I]);
 }
+
+void SetVectorDisplayScale(double Scale) { DisplayScale = Scale; }

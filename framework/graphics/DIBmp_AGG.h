@@ -11,3 +11,6 @@
 void InitDIBmpAgg(sys::HMODULE Library);
 // Forgets the factory; objects already made stay with their bitmaps until released. [ui-thread]
 void FinalizeDIBmpAgg();
+// The main displays' scale, which later Vector objects take their resolution hint from (1 until the
+// display metrics set it). [ui-thread]
+void SetVectorDisplayScale(double Scale);
