@@ -77,9 +77,9 @@ std::shared_ptr<TFontFace> TFontFace::FromCvfontText(std::string_view Text) {
   return Result;
 }
 
-bool TFontFace::OpenFreeType(const std::string& FileBytes) {
+bool TFontFace::OpenFreeType(std::string&& FileBytes) {
   FT_Library Library = FreeTypeLibrary();
-  Bytes = FileBytes;
+  Bytes = std::move(FileBytes);
   if (!Library || FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Bytes.data()), FT_Long(Bytes.size()),
                                      0, &Face) != 0) {
     Face = nullptr;
@@ -105,7 +105,7 @@ std::shared_ptr<TFontFace> TFontFace::Load(const std::string& Path) {
     Result = FromCvfontText(FileBytes);
   } else {
     Result = std::make_shared<TFontFace>();
-    Result->OpenFreeType(FileBytes);
+    Result->OpenFreeType(std::move(FileBytes));
   }
   if (Result->Broken()) ReportOnce(Path);
   return Result;

@@ -33,7 +33,7 @@ class TFontFace {
   void UseSize(FT_F26Dot6 Size);
 
  private:
-  bool OpenFreeType(const std::string& Bytes);
+  bool OpenFreeType(std::string&& FileBytes);
 
   std::string Bytes;  // FreeType reads the face from memory kept here
   FT_Face Face = nullptr;

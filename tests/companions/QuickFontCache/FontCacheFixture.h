@@ -2,6 +2,7 @@
 // The glyph cache library loaded from the build's shared folder, fonts opened by path, and a target
 // with a guard frame that shows any pixel written outside the target area.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <fstream>
@@ -44,8 +45,9 @@ class FontCacheTest : public ::testing::Test {
   static TFont Open(const std::string& Path, const TQFParams& Params) { return TFont(Acquire(Path.c_str(), &Params)); }
   static TFont Sans(float Height = 11) { return Open(SansPath(), Sized(Height)); }
 
+  // A file of its own per process: the 64-bit and the 32-bit suites may run at the same time.
   static std::string WriteTemp(const std::string& Name, const std::string& Bytes) {
-    std::string Path = ::testing::TempDir() + Name;
+    std::string Path = ::testing::TempDir() + "qfc-" + std::to_string(getpid()) + "-" + Name;
     std::ofstream(Path, std::ios::binary) << Bytes;
     return Path;
   }

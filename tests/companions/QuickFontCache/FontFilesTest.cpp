@@ -90,13 +90,14 @@ std::string Repeated(const std::string& Part, int Count) {
 
 struct TBadCase {
   const char* Name;
-  std::string Bytes;  // empty name: no file at all
+  std::string Bytes;
+  bool Written = true;  // false: no file at all
 };
 
 TEST_F(FontFilesTest, AnUnreadableFontDrawsNothingMeasuresNothingAndIsReportedOnce) {
   const std::string Glyph = "glyph A\nadvance 5\nM 0 0\nL 5 0\nL 5 5\nend\n";
   const TBadCase Cases[] = {
-      {"missing.ttf", ""},
+      {"missing.ttf", "", false},
       {"empty.ttf", std::string()},
       {"truncated.ttf", SansPrefix(400)},
       {"garbage.ttf", std::string(3000, '\x9c')},
@@ -118,8 +119,7 @@ TEST_F(FontFilesTest, AnUnreadableFontDrawsNothingMeasuresNothingAndIsReportedOn
   sys::CaptureDebugOutput(true);
   for (const TBadCase& C : Cases) {
     SCOPED_TRACE(C.Name);
-    const std::string Path = std::string(C.Name) == "missing.ttf" ? ::testing::TempDir() + "no-such-font.ttf"
-                                                                  : WriteTemp(C.Name, C.Bytes);
+    const std::string Path = C.Written ? WriteTemp(C.Name, C.Bytes) : ::testing::TempDir() + "qfc-no-such-font.ttf";
     for (int Round = 0; Round < 2; ++Round) {
       CleanUp();  // the second round reads the file again
       TFont Font = Open(Path, Sized(12));
