@@ -415,6 +415,7 @@ TDIB::TDIB(int Width, int Height, int BitCount, bool MemoryOnly) : TDIB() {
 }
 
 TDIB::TDIB(const TDIB& Source, bool CopyPixels) : TDIB() {
+  UsePixels(Source);
   if (!Source.Empty()) SetImage(CopyImage(*Source.Image, Source.MemoryOnly(), CopyPixels));
 }
 
@@ -504,7 +505,11 @@ void TDIB::MakeEmpty() {
 }
 
 void TDIB::MakePrivate() {
-  if (Empty() || (Image->RefCount() <= 1 && !Image->Compressed)) return;
+  if (Image->Compressed) {
+    DecodeCompressed();
+    return;
+  }
+  if (Empty() || Image->RefCount() <= 1) return;
   const TRect Clip = ClipRect;
   SetImage(CopyImage(*Image, Image->MemoryOnly, true));
   ClipRect = Clip;
@@ -618,6 +623,7 @@ void TDIB::SetBitCount(int NewBitCount) {
     return;
   }
   if (NewBitCount == BitCount) return;
+  UsePixels(*this);
   TDIBSharedImage* Old = Image;
   Old->Reference();
   try {
@@ -669,6 +675,7 @@ void TDIB::MoveOrigin(int DX, int DY, int Flags) {
 // --- 8 channel operations ---
 
 void TDIB::SetAlphaOpaque(const TRect& Rect) {
+  UsePixels(*this);
   const TRect R = DrawableArea(*this, Rect);
   if (IsEmpty(R) || BitCount != 32 || !Ipp.ippsOrC_32u_I) return;
   for (int Y = R.top; Y < R.bottom; ++Y)
@@ -676,6 +683,7 @@ void TDIB::SetAlphaOpaque(const TRect& Rect) {
 }
 
 void TDIB::ScaleColors(const TRect& Rect, double Factor) {
+  UsePixels(*this);
   const TRect R = DrawableArea(*this, Rect);
   if (IsEmpty(R) || !(Factor >= 0)) return;
   const int Multiplier = RoundEven(std::min(Factor, 65536.0) * 256);
@@ -699,12 +707,14 @@ void TDIB::ScaleColors(const TRect& Rect, double Factor) {
 }
 
 void TDIB::Premultiply(const TRect& Rect) {
+  UsePixels(*this);
   const TRect R = DrawableArea(*this, Rect);
   if (IsEmpty(R) || BitCount != 32) return;
   IppCall(Ipp.ippiAlphaPremul_8u_AC4IR, PixelPtr(R.left, R.top), Stride, IppiSize{RectWidth(R), RectHeight(R)});
 }
 
 void TDIB::Unpremultiply(const TRect& Rect) {
+  UsePixels(*this);
   const TRect R = DrawableArea(*this, Rect);
   if (IsEmpty(R) || BitCount != 32) return;
   for (int Y = R.top; Y < R.bottom; ++Y)
@@ -719,6 +729,7 @@ void TDIB::Unpremultiply(const TRect& Rect) {
 }
 
 void TDIB::BoxBlur(const TRect& Rect, int MaskWidth, int MaskHeight, int AnchorX, int AnchorY) {
+  UsePixels(*this);
   if (FWidth < Rect.left + MaskWidth + 2 * AnchorX || FHeight < Rect.top + MaskHeight + 2 * AnchorY) return;
   if (MaskWidth < 1 || MaskHeight < 1 || AnchorX < 0 || AnchorY < 0 || AnchorX >= MaskWidth || AnchorY >= MaskHeight)
     return;
@@ -783,6 +794,8 @@ void CopyRows(const TDIB& From, const TRect& S, TDIB& To, int X, int Y) {
 
 void TDIB::DrawTo(TDIB* Dest, int X, int Y, const TRect& SrcRect) const {
   if (!Dest || Empty() || Dest->Empty()) return;
+  UsePixels(*this);
+  UsePixels(*Dest);
   const bool Direct = BitCount == Dest->BitCount || (BitCount >= 24 && Dest->BitCount >= 24);
   if (!Direct) {
     // Mixed palette and packed depths go through a converted copy.
@@ -806,6 +819,8 @@ TippiAlphaCompC_8u_C4R AlphaCompKernel(int BitCount) {
 void TDIB::CrossFadeTo(TDIB* Dest, int X, int Y, const TRect& SrcRect, int Opacity) const {
   // Bitmaps of different depths cannot both be devices here, so only equal depths fade.
   if (!Dest || Opacity <= 0 || BitCount != Dest->BitCount) return;
+  UsePixels(*this);
+  UsePixels(*Dest);
   TRect S = SrcRect;
   if (!ClipCopyArea(*this, *Dest, X, Y, S)) return;
   uint8_t* To = Dest->PixelPtr(X, Y);
@@ -817,6 +832,7 @@ void TDIB::Composite(const TDIB* Src2, sys::POINT Src2Pos, TDIB* Dest, sys::POIN
                      int Op, int Alpha1, int Alpha2) const {
   if (!Src2 || !Dest || BitCount != Src2->BitCount || BitCount != Dest->BitCount) return;
   if (Op < ippAlphaOver || Op > ippAlphaPlusPremul) return;
+  for (const TDIB* B : {static_cast<const TDIB*>(this), Src2, static_cast<const TDIB*>(Dest)}) UsePixels(*B);
   int X = DestPos.x, Y = DestPos.y;
   TRect S = SrcRect;
   if (!ClipCopyArea(*this, *Dest, X, Y, S)) return;
@@ -829,6 +845,8 @@ void TDIB::Composite(const TDIB* Src2, sys::POINT Src2Pos, TDIB* Dest, sys::POIN
 
 void TDIB::CopyWithBorder(TDIB* Dest, int X, int Y, bool Replicate, const TRect& Border, const TRect& SrcRect) const {
   if (!Dest || BitCount != Dest->BitCount || (BitCount != 24 && BitCount != 32)) return;
+  UsePixels(*this);
+  UsePixels(*Dest);
   const TRect S = Intersect(SrcRect, PixelArea(*this));
   if (IsEmpty(S) || Border.left < 0 || Border.top < 0 || Border.right < 0 || Border.bottom < 0) return;
   const TRect Target{X, Y, X + RectWidth(S) + Border.left + Border.right, Y + RectHeight(S) + Border.top + Border.bottom};
@@ -876,6 +894,7 @@ void RealizePalette(TDIBSharedImage& Image) {
 }  // namespace
 
 void TDIB::Draw(TCanvas* Canvas, const TRect& Rect) {
+  UsePixels(*this);
   if (!Canvas || Empty()) return;
   RealizePalette(*Image);
   // The device copies read 24 and 32-bit pixels only.
@@ -893,6 +912,7 @@ void TDIB::Draw(TCanvas* Canvas, const TRect& Rect) {
 }
 
 void TDIB::DrawToDC(sys::HDC DC, int X, int Y, const TRect& SrcRect) {
+  UsePixels(*this);
   if (Empty()) return;
   std::unique_ptr<TDIB> Copy = BitCount >= 24 ? nullptr : DeviceCopy();
   const TDIB& Src = Copy ? *Copy : *this;
@@ -907,6 +927,7 @@ void TDIB::DrawToDC(sys::HDC DC, int X, int Y, const TRect& SrcRect) {
 }
 
 void TDIB::AlphaBlendToDC(sys::HDC DC, int X, int Y, int Opacity, const TRect& SrcRect) {
+  UsePixels(*this);
   if (Opacity == 0 || Empty()) return;
   std::unique_ptr<TDIB> Copy = Image->DC ? nullptr : DeviceCopy();
   const TDIB& Src = Copy ? *Copy : *this;
@@ -970,6 +991,8 @@ void TDIB::Resample(const TDIB* Source, const TRect& SrcRect, const TRect& DestR
   }
   const auto Kernel = ResizeKernel(BitCount);
   if (!Kernel || !Ipp.ippiResizeGetBufSize) return;
+  UsePixels(*Source);
+  UsePixels(*this);
   const TRect SrcAbs = Offset(SrcRect, Source->OriginX, Source->OriginY);
   const TRect DestAbs = Offset(DestRect, OriginX, OriginY);
   const TRect S = Intersect(SrcAbs, Source->BoundsRect());
@@ -1099,6 +1122,7 @@ bool ColumnIsClear(const TDIB& B, int X, int Top, int Bottom) {
 
 void TDIB::Trim() {
   if (Empty() || BitCount != 32) return;
+  UsePixels(*this);
   if (Image->DC) sys::GdiFlush();
   int Top = 0, Bottom = FHeight, Left = 0, Right = FWidth;
   while (Top < Bottom && RowIsClear(*this, Top, 0, FWidth)) ++Top;

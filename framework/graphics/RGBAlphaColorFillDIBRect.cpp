@@ -294,6 +294,7 @@ void Fill24(TDIB& B, const TRect& R, uint32_t Color, int Alpha) {
 }  // namespace
 
 void TDIB::FillRect(const TRect& Rect, uint32_t Color, int Alpha) {
+  UsePixels(*this);
   const TRect R = DrawableArea(*this, Rect);
   if (IsEmpty(R) || Alpha <= 0) return;
   Alpha = std::min(Alpha, 256);
@@ -335,7 +336,10 @@ void TDIB::FramedFill(const TRect& Rect, uint32_t FrameColor, int Thickness, int
 // --- 5 BlendTo ---
 
 void TDIB::BlendTo(TDIB* Dest, int X, int Y, const TRect& SrcRect, int Opacity) const {
-  if (!Dest || Opacity == 0 || BitCount != 32 || Dest->BitCount != 32) return;
+  if (!Dest) return;
+  UsePixels(*this);
+  UsePixels(*Dest);
+  if (Opacity == 0 || BitCount != 32 || Dest->BitCount != 32) return;
   TRect Src = SrcRect;
   if (!ClipCopyArea(*this, *Dest, X, Y, Src)) return;
   const uint8_t* From = PixelPtr(Src.left, Src.top);

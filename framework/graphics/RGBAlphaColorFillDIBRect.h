@@ -16,6 +16,12 @@ void IppCall(TKernel Kernel, TArgs... Args) {
   if (Kernel) Kernel(Args...);
 }
 
+// Decodes a compressed (RLE) image before its pixels are read or written; the picture stays the same, so
+// this is done for const bitmaps too.
+inline void UsePixels(const TDIB& Bitmap) {
+  if (Bitmap.Image->Compressed) const_cast<TDIB&>(Bitmap).DecodeCompressed();
+}
+
 // The bitmap's pixels in origin-relative coordinates.
 TRect PixelArea(const TDIB& Bitmap);
 

@@ -148,7 +148,14 @@ struct TFillMode {
   uint8_t Mode;
 };
 
-class FillRectMatchesLoop : public ::testing::TestWithParam<TFillMode> {};
+// Kernel tables cleared by other suites come back as the bitmap unit loaded them.
+template <typename TParam>
+class KernelTest : public ::testing::TestWithParam<TParam> {
+ protected:
+  static void SetUpTestSuite() { LoadIppKernels(DIBmpLibrary()); }
+};
+
+class FillRectMatchesLoop : public KernelTest<TFillMode> {};
 
 TEST_P(FillRectMatchesLoop, OnRandomScenes) {
   const auto [BitCount, Mode] = GetParam();
@@ -294,7 +301,7 @@ struct TDepths {
   int From, To;
 };
 
-class DrawToMatchesLoop : public ::testing::TestWithParam<TDepths> {};
+class DrawToMatchesLoop : public KernelTest<TDepths> {};
 
 TEST_P(DrawToMatchesLoop, OnRandomScenes) {
   const auto [From, To] = GetParam();

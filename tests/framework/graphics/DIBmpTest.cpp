@@ -11,6 +11,7 @@
 #include "BmpLists.h"
 #include "DIBmp.h"
 #include "Gdi.h"
+#include "Streams.h"
 #include "TypeInfo.h"
 
 namespace {
@@ -550,6 +551,57 @@ TEST(Palettes, ImagesWithTheSameTableShareAnEntry) {
   EXPECT_NE(A.Image->Palette, nullptr);
   EXPECT_EQ(A.Image->Palette, B.Image->Palette);
   EXPECT_NE(A.Image->Palette, C.Image->Palette);
+}
+
+// A 2 x 1 RLE8 file: a run of two pixels of colour 1, then the end of the picture.
+void WriteRle8(TStream& Stream) {
+  std::vector<uint8_t> File(14 + 40 + 8 + 4, 0);
+  auto Put32 = [&](size_t At, uint32_t V) { std::memcpy(&File[At], &V, 4); };
+  File[0] = 'B';
+  File[1] = 'M';
+  Put32(2, static_cast<uint32_t>(File.size()));
+  Put32(10, 14 + 40 + 8);
+  Put32(14, 40);
+  Put32(18, 2);
+  Put32(22, 1);
+  File[26] = 1;
+  File[28] = 8;
+  Put32(30, 1);  // BI_RLE8
+  Put32(34, 4);
+  Put32(46, 2);
+  Put32(58, 0x102030u);  // colour 1
+  const uint8_t Rle[4] = {2, 1, 0, 1};
+  std::memcpy(&File[62], Rle, 4);
+  Stream.WriteBuffer(File.data(), static_cast<int32_t>(File.size()));
+  Stream.Seek(0, soFromBeginning);
+}
+
+TEST(Compressed, ImagesAreDecodedBeforeTheirPixelsAreUsed) {
+  const std::vector<std::function<uint32_t(TDIB&)>> Uses = {
+      [](TDIB& B) {
+        TDIB Dest(2, 1, 32, true);
+        B.DrawTo(&Dest, 0, 0, B.BoundsRect());
+        return At(Dest, 1, 0);
+      },
+      [](TDIB& B) {
+        const TDIB Copy(B, true);
+        TDIB Dest(2, 1, 32, true);
+        Copy.DrawTo(&Dest, 0, 0, Copy.BoundsRect());
+        return At(Dest, 1, 0);
+      },
+      [](TDIB& B) {
+        B.SetBitCount(32);
+        return At(B, 1, 0);
+      },
+  };
+  for (const auto& Use : Uses) {
+    TMemoryStream Stream;
+    WriteRle8(Stream);
+    TDIB B;
+    B.LoadFromStream(&Stream);
+    ASSERT_TRUE(B.Image->Compressed);
+    EXPECT_EQ(Use(B), 0xFF102030u);
+  }
 }
 
 // --- glyph lists ---
