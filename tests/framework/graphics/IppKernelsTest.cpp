@@ -30,9 +30,13 @@ std::vector<std::pair<std::string, void*>> Entries() {
 
 class IppKernelsTest : public ::testing::Test {
  protected:
-  void SetUp() override { sys::CaptureDebugOutput(true); }
+  // The table is global and other tests' bitmaps use it: each test puts it back as it found it.
+  void SetUp() override {
+    Saved = Ipp;
+    sys::CaptureDebugOutput(true);
+  }
   void TearDown() override {
-    ClearIppKernels();
+    Ipp = Saved;
     sys::CaptureDebugOutput(false);
     for (sys::HMODULE Module : Loaded) sys::FreeLibrary(Module);
   }
@@ -48,6 +52,7 @@ class IppKernelsTest : public ::testing::Test {
     return Lines;
   }
   std::vector<sys::HMODULE> Loaded;
+  TIppKernels Saved;
 };
 
 TEST_F(IppKernelsTest, TheKernelLibraryProvidesEveryKernel) {
