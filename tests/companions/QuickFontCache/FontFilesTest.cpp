@@ -152,4 +152,15 @@ TEST_F(FontFilesTest, CleanUpFreesTheFacesNoFontUses) {
   EXPECT_EQ(Stat(0), Before);
 }
 
+TEST_F(FontFilesTest, TheLibraryHasFourCountersAndNoThreadBank) {
+  EXPECT_EQ(Stats(nullptr, 0), 4);
+  int32_t Values[6] = {-1, -1, -1, -1, -1, -1};
+  EXPECT_EQ(Stats(Values, 6), 4);
+  EXPECT_EQ(Values[4], -1);  // nothing written past the counters
+  auto ThreadBank =
+      reinterpret_cast<TAcquireSharedThreadBank>(sys::GetProcAddress(Module, "AcquireSharedThreadBank"));
+  ASSERT_NE(ThreadBank, nullptr);
+  EXPECT_EQ(ThreadBank(), nullptr);
+}
+
 }  // namespace
