@@ -14,13 +14,15 @@ IppStatus FilterBox(Ipp8u* Pixels, int Step, IppiSize Roi, IppiSize Mask, IppiPo
   if (const IppStatus Status = ippk::CheckImage(Pixels, Step, Roi)) return Status;
   if (Mask.width <= 0 || Mask.height <= 0) return ippStsMaskSizeErr;
   if (Anchor.x < 0 || Anchor.x >= Mask.width || Anchor.y < 0 || Anchor.y >= Mask.height) return ippStsAnchorErr;
-  const int SpanW = Roi.width + Mask.width - 1;
-  const int SpanH = Roi.height + Mask.height - 1;
+  const int64_t SpanW = int64_t(Roi.width) + Mask.width - 1;
+  const int64_t SpanH = int64_t(Roi.height) + Mask.height - 1;
+  // The copy of the neighbourhood must be addressable (a 32-bit build cannot hold every size).
+  if (uint64_t(SpanW) * N * uint64_t(SpanH) > SIZE_MAX / 2) return ippStsMemAllocErr;
   const size_t SpanRow = static_cast<size_t>(SpanW) * N;
   std::vector<Ipp8u> Source;
   std::vector<uint32_t> Columns;
   try {
-    Source.resize(SpanRow * SpanH);
+    Source.resize(SpanRow * static_cast<size_t>(SpanH));
     Columns.assign(SpanRow, 0);
   } catch (const std::bad_alloc&) {
     return ippStsMemAllocErr;

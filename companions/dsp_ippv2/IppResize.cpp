@@ -57,21 +57,22 @@ int RadiusOf(int Kernel) {
 
 // Enough taps for one axis: fixed kernels need 2 * radius per pixel; the areas of supersampling tile
 // the source, so they add at most two partial pixels per destination pixel to the source's width.
-size_t TapCapacity(int SrcLength, int DstLength) { return size_t(DstLength) * 8 + size_t(SrcLength) + 8; }
+uint64_t TapCapacity(int SrcLength, int DstLength) { return uint64_t(DstLength) * 8 + uint64_t(SrcLength) + 8; }
 
-size_t AlignUp(size_t Bytes) { return (Bytes + 15) & ~size_t(15); }
+uint64_t AlignUp(uint64_t Bytes) { return (Bytes + 15) & ~uint64_t(15); }
 
+// Byte offsets in the work buffer; 64-bit so that GetBufSize sees sizes too large for an int.
 struct TLayout {
-  size_t Spans, Taps, RowTaps, Row, Total;
+  uint64_t Spans, Taps, RowTaps, Row, Total;
 };
 
 TLayout LayoutOf(IppiSize Src, int DstWidth, int Channels) {
   TLayout L{};
   L.Spans = 0;
-  L.Taps = L.Spans + AlignUp(sizeof(TSpan) * DstWidth);
+  L.Taps = L.Spans + AlignUp(sizeof(TSpan) * uint64_t(DstWidth));
   L.RowTaps = L.Taps + AlignUp(sizeof(TTap) * TapCapacity(Src.width, DstWidth));
-  L.Row = L.RowTaps + AlignUp(sizeof(TTap) * (size_t(Src.height) + 8));
-  L.Total = L.Row + AlignUp(sizeof(float) * Src.width * Channels);
+  L.Row = L.RowTaps + AlignUp(sizeof(TTap) * (uint64_t(Src.height) + 8));
+  L.Total = L.Row + AlignUp(sizeof(float) * uint64_t(Src.width) * Channels);
   return L;
 }
 
@@ -217,8 +218,8 @@ IppStatus STDCALL ippiResizeGetBufSize(IppiRect srcROI, IppiRect dstROI, int nCh
   if (srcROI.width <= 0 || srcROI.height <= 0 || dstROI.width <= 0 || dstROI.height <= 0) return ippStsSizeErr;
   if (nChannel != 1 && nChannel != 3 && nChannel != 4) return ippStsNumChannelsErr;
   if (!KernelOf(interpolation)) return ippStsInterpolationErr;
-  const size_t Total = LayoutOf({srcROI.width, srcROI.height}, dstROI.width, nChannel).Total;
-  if (Total > size_t(INT32_MAX)) return ippStsSizeErr;
+  const uint64_t Total = LayoutOf({srcROI.width, srcROI.height}, dstROI.width, nChannel).Total;
+  if (Total > uint64_t(INT32_MAX)) return ippStsSizeErr;
   *pSize = static_cast<int>(Total);
   return ippStsNoErr;
 }

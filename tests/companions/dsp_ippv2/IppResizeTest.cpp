@@ -165,6 +165,7 @@ TEST(IppResizeTest, BadArgumentsAreRefused) {
   EXPECT_EQ(GetBufSize(R, R, 2, IPPI_INTER_NN, &Size), ippStsNumChannelsErr);
   EXPECT_EQ(GetBufSize(R, {0, 0, 0, 4}, 4, IPPI_INTER_NN, &Size), ippStsSizeErr);
   EXPECT_EQ(GetBufSize(R, R, 4, IPPI_INTER_NN, nullptr), ippStsNullPtrErr);
+  EXPECT_EQ(GetBufSize(R, {0, 0, 1 << 30, 1}, 4, IPPI_INTER_NN, &Size), ippStsSizeErr) << "more than an int holds";
   Ipp8u Buffer[16];
   EXPECT_EQ(IPP_KERNEL(ippiResizeSqrPixel_8u_C4R)(Src.At(0, 0), Src.Size(), Src.Step, R, Dst.At(0, 0), Dst.Step, R, 1,
                                                   1, 0, 0, 3, Buffer),
