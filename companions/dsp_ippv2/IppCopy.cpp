@@ -34,8 +34,8 @@ template <int N>
 IppStatus CopyWithBorder(const Ipp8u* Src, int SrcStep, IppiSize SrcRoi, Ipp8u* Dst, int DstStep, IppiSize DstRoi,
                          int Top, int Left, const Ipp8u* Value) {
   if (const IppStatus Status = CheckTwo(Src, SrcStep, Dst, DstStep, SrcRoi)) return Status;
-  if (ippk::EmptySize(DstRoi) || Top < 0 || Left < 0 || DstRoi.width < SrcRoi.width + Left ||
-      DstRoi.height < SrcRoi.height + Top)
+  if (ippk::EmptySize(DstRoi) || Top < 0 || Left < 0 || DstRoi.width < int64_t(SrcRoi.width) + Left ||
+      DstRoi.height < int64_t(SrcRoi.height) + Top)
     return ippStsSizeErr;
   const size_t InnerBytes = static_cast<size_t>(SrcRoi.width) * N;
   for (int Y = 0; Y < DstRoi.height; ++Y) {
