@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "Backend.h"
+#include "MessageQueue.h"
 #include "Messages.h"
 #include "Painting.h"
 #include "WindowData.h"
@@ -159,6 +160,7 @@ HWND MakeRecord(const std::shared_ptr<const WindowClass>& Class, const CREATESTR
   Data->Instance = Create.hInstance;
   Data->Extra.assign(size_t(Class->Info.cbWndExtra), 0);
   Data->Thread = GetCurrentThreadId();
+  detail::MyQueue();  // a window's thread has a queue, so other threads can post to it at once
   Data->ForeignParent = ForeignParent;
   WindowData& Record = *Data;
   const HWND Handle = AddWindow(std::move(Data));

@@ -78,6 +78,24 @@ TEST_F(MessagesTest, SendMessageFromAnotherThreadIsDeliveredByTheOwner) {
   EXPECT_EQ(Log().Count(Window, WM_GETTEXTLENGTH), 1);
 }
 
+// A thread that made a window may be posted to before it ever looked at its queue.
+TEST_F(MessagesTest, AWindowsThreadCanBePostedToAtOnce) {
+  std::atomic<HWND> Window{nullptr};
+  std::atomic<bool> Posted{false}, Received{false};
+  std::thread Owner([&] {
+    Window = Make(Popup, {0, 0, 10, 10});
+    while (!Posted) std::this_thread::yield();
+    MSG Message;
+    Received = PeekMessage(&Message, Window, WM_USER + 6, WM_USER + 6, PM_REMOVE) != FALSE;
+    DestroyWindow(Window);
+  });
+  while (!Window) std::this_thread::yield();
+  EXPECT_TRUE(PostMessage(Window, WM_USER + 6, 0, 0));
+  Posted = true;
+  Owner.join();
+  EXPECT_TRUE(Received);
+}
+
 TEST_F(MessagesTest, WaitMessageWakesOnAPostFromAnotherThread) {
   Pump();
   const DWORD Me = GetCurrentThreadId();
