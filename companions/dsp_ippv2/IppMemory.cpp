@@ -1,5 +1,5 @@
 // Vector kernels: clear, fill, move and or on plain memory.
-#include <immintrin.h>
+#include <emmintrin.h>
 
 #include <cstring>
 
@@ -9,48 +9,31 @@ namespace {
 
 void StoreWord(uint32_t* At, uint32_t Value) { std::memcpy(At, &Value, sizeof Value); }
 
-// Stores words one by one until At is aligned to Alignment bytes; returns the words left.
-size_t AlignWords(uint32_t*& At, uint32_t Value, size_t Count, uintptr_t Alignment) {
-  for (; Count && (reinterpret_cast<uintptr_t>(At) & (Alignment - 1)); --Count) StoreWord(At++, Value);
-  return Count;
-}
+// Eight words as one value; the compiler splits it into two 16-byte stores where 32-byte ones are
+// not available.
+typedef uint32_t TWords8 __attribute__((vector_size(32), aligned(32), may_alias));
 
-void FillWordsSse2(uint32_t* At, uint32_t Value, size_t Count) {
-  Count = AlignWords(At, Value, Count, 16);
-  const __m128i Words = _mm_set1_epi32(static_cast<int>(Value));
-  for (; Count >= 16; Count -= 16, At += 16) {
-    auto* Block = reinterpret_cast<__m128i*>(At);
-    _mm_store_si128(Block, Words), _mm_store_si128(Block + 1, Words);
-    _mm_store_si128(Block + 2, Words), _mm_store_si128(Block + 3, Words);
-  }
-  for (; Count >= 4; Count -= 4, At += 4) _mm_store_si128(reinterpret_cast<__m128i*>(At), Words);
-  while (Count--) StoreWord(At++, Value);
-}
-
-// Where the processor has them, 32-byte stores: memset's own speed needs them.
-__attribute__((target("avx"))) void FillWordsAvx(uint32_t* At, uint32_t Value, size_t Count) {
-  Count = AlignWords(At, Value, Count, 32);
-  const __m256i Words = _mm256_set1_epi32(static_cast<int>(Value));
+// Words one by one up to 32-byte alignment, then 32-byte blocks, four per turn while there are
+// enough, then words one by one. The processor's widest stores are chosen when the library loads:
+// memset's own speed needs them.
+__attribute__((target_clones("avx", "default"))) void FillWordsVector(uint32_t* At, uint32_t Value,
+                                                                      size_t Count) {
+  for (; Count && (reinterpret_cast<uintptr_t>(At) & 31); --Count) StoreWord(At++, Value);
+  const TWords8 Words = TWords8{} + Value;
   for (; Count >= 32; Count -= 32, At += 32) {
-    auto* Block = reinterpret_cast<__m256i*>(At);
-    _mm256_store_si256(Block, Words), _mm256_store_si256(Block + 1, Words);
-    _mm256_store_si256(Block + 2, Words), _mm256_store_si256(Block + 3, Words);
+    auto* Block = reinterpret_cast<TWords8*>(At);
+    Block[0] = Words, Block[1] = Words, Block[2] = Words, Block[3] = Words;
   }
-  for (; Count >= 8; Count -= 8, At += 8) _mm256_store_si256(reinterpret_cast<__m256i*>(At), Words);
+  for (; Count >= 8; Count -= 8, At += 8) *reinterpret_cast<TWords8*>(At) = Words;
   while (Count--) StoreWord(At++, Value);
 }
-
-using TFillWords = void (*)(uint32_t*, uint32_t, size_t);
-
-TFillWords ChooseFill() { return __builtin_cpu_supports("avx") ? FillWordsAvx : FillWordsSse2; }
 
 // Byte-uniform words go to memset itself.
 void FillWords(uint32_t* At, uint32_t Value, size_t Count) {
-  static const TFillWords Fill = ChooseFill();
   if (Value == (Value & 0xFF) * 0x01010101u)
     std::memset(At, static_cast<int>(Value & 0xFF), Count * sizeof(uint32_t));
   else
-    Fill(At, Value, Count);
+    FillWordsVector(At, Value, Count);
 }
 
 IppStatus CheckVector(const void* Pixels, int Length) {
