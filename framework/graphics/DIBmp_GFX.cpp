@@ -535,30 +535,26 @@ void DitherCycle(const TDIB& Bitmap, const TRect& Rect, uint32_t Top, uint32_t B
   }
 }
 
-uint8_t AddSaturated(int P, int V) { return static_cast<uint8_t>(std::min(P + V, 255)); }
-uint8_t SubtractSaturated(int P, int V) { return static_cast<uint8_t>(std::max(P - V, 0)); }
-
-// Writes columns [X0, X1) of row Y from the cycle by the bitmap's pixel mode, every byte of each pixel.
-void GradientRow(TDIB& Bitmap, int Left, int X0, int X1, int Y, int Alpha, const uint32_t Cycle[4]) {
+// Columns [X0, X1) of row Y from the cycle, every byte of each pixel becoming Op(pixel byte, cycle byte).
+template <class TOp>
+void GradientRowBy(TDIB& Bitmap, int Left, int X0, int X1, int Y, const uint32_t Cycle[4], TOp Op) {
   int Bytes = Bitmap.BytesPerPixel;
   uint8_t* P = Bitmap.PixelPtr(X0, Y);
   for (int X = X0; X < X1; ++X, P += Bytes) {
     uint32_t V = Cycle[(X - Left) & 3];
-    for (int K = 0; K < Bytes; ++K) {
-      int C = (V >> (8 * K)) & 0xFF;
-      switch (Bitmap.PixelMode) {
-        case pmCopy:
-          P[K] = Alpha >= 256 ? static_cast<uint8_t>(C) : AddSaturated(P[K] * (256 - Alpha) >> 8, C);
-          break;
-        case pmAdd:
-          P[K] = AddSaturated(P[K], C);
-          break;
-        default:
-          P[K] = SubtractSaturated(P[K], C);
-          break;
-      }
-    }
+    for (int K = 0; K < Bytes; ++K) P[K] = static_cast<uint8_t>(Op(P[K], (V >> (8 * K)) & 0xFF));
   }
+}
+
+// By pixel mode: copy stores (below full alpha over the destination scaled down), add and subtract
+// saturate.
+void GradientRow(TDIB& Bitmap, int Left, int X0, int X1, int Y, int Alpha, const uint32_t Cycle[4]) {
+  auto Add = [](int P, int C) { return std::min(P + C, 255); };
+  if (Bitmap.PixelMode == pmAdd) return GradientRowBy(Bitmap, Left, X0, X1, Y, Cycle, Add);
+  if (Bitmap.PixelMode == pmSubtract)
+    return GradientRowBy(Bitmap, Left, X0, X1, Y, Cycle, [](int P, int C) { return std::max(P - C, 0); });
+  if (Alpha >= 256) return GradientRowBy(Bitmap, Left, X0, X1, Y, Cycle, [](int, int C) { return C; });
+  GradientRowBy(Bitmap, Left, X0, X1, Y, Cycle, [&](int P, int C) { return Add(P * (256 - Alpha) >> 8, C); });
 }
 
 }  // namespace
