@@ -81,16 +81,32 @@ inline __m128i Lerp(__m128i SW, __m128i D, __m128i InvW) {
   return _mm_srli_epi16(_mm_add_epi16(SW, _mm_mullo_epi16(D, InvW)), 8);
 }
 
-inline __m128i AlphaLanes(__m128i V) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(V, 0xFF), 0xFF); }
-
-// S + ((D + 1) * (255 - S.alpha)) >> 8; the saturating pack caps it at 255.
-inline __m128i Over(__m128i S, __m128i D) {
-  const __m128i Inv = _mm_sub_epi16(_mm_set1_epi16(255), AlphaLanes(S));
-  const __m128i D1 = _mm_add_epi16(D, _mm_set1_epi16(1));
-  return _mm_add_epi16(S, _mm_srli_epi16(_mm_mullo_epi16(D1, Inv), 8));
+// 255 - alpha of each pixel times 256 in all four of its 16-bit lanes: the top byte of the inverted
+// source word already sits there in the upper lane.
+inline void InverseAlpha(__m128i S, __m128i& Lo, __m128i& Hi) {
+  const __m128i Upper = _mm_andnot_si128(S, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
+  const __m128i Both = _mm_or_si128(Upper, _mm_srli_epi32(Upper, 16));
+  Lo = _mm_unpacklo_epi32(Both, Both);
+  Hi = _mm_unpackhi_epi32(Both, Both);
 }
 
-inline __m128i Scale(__m128i S, __m128i Opacity) { return _mm_srli_epi16(_mm_mullo_epi16(S, Opacity), 8); }
+// Source-over of up to four pixels in byte form: S + ((D + 1) * (255 - S.alpha)) >> 8, the shift done by
+// the high half of the product. The scaled destination goes back to bytes, so the source adds with byte
+// saturation (the min with 255).
+inline __m128i Over(__m128i S, __m128i D) {
+  __m128i InvLo, InvHi;
+  InverseAlpha(S, InvLo, InvHi);
+  const __m128i One = _mm_set1_epi16(1);
+  const __m128i Lo = _mm_mulhi_epu16(_mm_add_epi16(Low(D), One), InvLo);
+  const __m128i Hi = _mm_mulhi_epu16(_mm_add_epi16(High(D), One), InvHi);
+  return _mm_adds_epu8(S, _mm_packus_epi16(Lo, Hi));
+}
+
+// (S * Opacity) >> 8 on every channel of up to four pixels, back in byte form.
+inline __m128i Scale(__m128i S, __m128i Opacity) {
+  return _mm_packus_epi16(_mm_srli_epi16(_mm_mullo_epi16(Low(S), Opacity), 8),
+                          _mm_srli_epi16(_mm_mullo_epi16(High(S), Opacity), 8));
+}
 
 inline __m128i Keep(__m128i Result, __m128i Old, __m128i KeepMask) {
   return _mm_or_si128(_mm_andnot_si128(KeepMask, Result), _mm_and_si128(KeepMask, Old));
@@ -180,13 +196,9 @@ void BlendOverOpaque(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestS
           Store4(P, S);
           return;
         }
-        const __m128i D = Load4(P);
-        Store4(P, _mm_packus_epi16(Over(Low(S), Low(D)), Over(High(S), High(D))));
+        Store4(P, Over(S, Load4(P)));
       },
-      [&](int Y, int X, uint8_t* P, int N) {
-        const __m128i R = Over(Low(LoadN(SrcAt(Y, X), N)), Low(LoadN(P, N)));
-        StoreN(P, _mm_packus_epi16(R, R), N);
-      });
+      [&](int Y, int X, uint8_t* P, int N) { StoreN(P, Over(LoadN(SrcAt(Y, X), N), LoadN(P, N)), N); });
 }
 
 }  // namespace
@@ -201,14 +213,8 @@ void BlendOver32(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestStrid
   auto SrcAt = [&](int Y, int X) { return Src + static_cast<ptrdiff_t>(Y) * SrcStride + X * 4; };
   EachRow(
       Dest, DestStride, Width, Height,
-      [&](int Y, int X, uint8_t* P) {
-        const __m128i S = Load4(SrcAt(Y, X)), D = Load4(P);
-        Store4(P, _mm_packus_epi16(Over(Scale(Low(S), Op), Low(D)), Over(Scale(High(S), Op), High(D))));
-      },
-      [&](int Y, int X, uint8_t* P, int N) {
-        const __m128i R = Over(Scale(Low(LoadN(SrcAt(Y, X), N)), Op), Low(LoadN(P, N)));
-        StoreN(P, _mm_packus_epi16(R, R), N);
-      });
+      [&](int Y, int X, uint8_t* P) { Store4(P, Over(Scale(Load4(SrcAt(Y, X)), Op), Load4(P))); },
+      [&](int Y, int X, uint8_t* P, int N) { StoreN(P, Over(Scale(LoadN(SrcAt(Y, X), N), Op), LoadN(P, N)), N); });
 }
 
 // --- 4 TDIB fills and frames ---
