@@ -48,20 +48,24 @@ std::vector<uint8_t> Shadow(const TCoverage& C) {
 }
 
 void Mix(TCoverage& C, const std::vector<uint8_t>& Other, int Amount, int Over) {
-  for (size_t I = 0; I < C.Values.size(); ++I) C.Values[I] = Clamp255(C.Values[I] + (C.Values[I] - Other[I]) * Amount / Over);
+  for (size_t I = 0; I < C.Values.size(); ++I)
+    C.Values[I] = Clamp255(C.Values[I] + (C.Values[I] - Other[I]) * Amount / Over);
 }
 
 }  // namespace
 
 int FilterMargin(uint16_t Filter) {
   switch (Filter) {
-    case QFF_Smoother: return 1;
+    case QFF_Smoother:
+      return 1;
     case QFF_Blur:
     case QFF_LightShadow:
     case QFF_StrongShadow:
     case QFF_Glow:
-    case QFF_OutGlow: return 2;
-    default: return 0;
+    case QFF_OutGlow:
+      return 2;
+    default:
+      return 0;
   }
 }
 
@@ -69,17 +73,30 @@ void ApplyFilter(TCoverage& C, uint16_t Filter, float Sharpness) {
   if (Filter == QFF_None || C.Values.empty()) return;
   ApplySharpness(C, Sharpness);
   switch (Filter) {
-    case QFF_Sharper: Mix(C, Blurred(C), 1, 2); break;
-    case QFF_Smoother: Mix(C, Blurred(C), -1, 2); break;
-    case QFF_Blur: C.Values = BlurredTwice(C); break;
-    case QFF_LightShadow: Underlay(C, Shadow(C), 3); break;
-    case QFF_StrongShadow: Underlay(C, Shadow(C), 6); break;
-    case QFF_Glow: Underlay(C, BlurredTwice(C), 5); break;
+    case QFF_Sharper:
+      Mix(C, Blurred(C), 1, 2);
+      break;
+    case QFF_Smoother:
+      Mix(C, Blurred(C), -1, 2);
+      break;
+    case QFF_Blur:
+      C.Values = BlurredTwice(C);
+      break;
+    case QFF_LightShadow:
+      Underlay(C, Shadow(C), 3);
+      break;
+    case QFF_StrongShadow:
+      Underlay(C, Shadow(C), 6);
+      break;
+    case QFF_Glow:
+      Underlay(C, BlurredTwice(C), 5);
+      break;
     case QFF_OutGlow: {
       std::vector<uint8_t> Glow = BlurredTwice(C);
       for (size_t I = 0; I < Glow.size(); ++I) C.Values[I] = uint8_t(Glow[I] * (255 - C.Values[I]) / 255);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }

@@ -113,8 +113,10 @@ bool TParser::Header(const std::vector<std::string_view>& T) {
     InGlyph = true;
     return true;
   }
-  float* Field = T[0] == "units" ? &Result.Units : T[0] == "ascent" ? &Result.Ascent
-                : T[0] == "descent" ? &Result.Descent : nullptr;
+  float* Field = T[0] == "units"     ? &Result.Units
+                 : T[0] == "ascent"  ? &Result.Ascent
+                 : T[0] == "descent" ? &Result.Descent
+                                     : nullptr;
   if (!Field) return Fail("unknown command");
   auto V = T.size() == 2 ? Number(T[1]) : std::nullopt;
   if (!V) return Fail("bad number");

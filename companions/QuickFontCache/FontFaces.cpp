@@ -47,7 +47,8 @@ bool EndsWithCvfont(const std::string& Path) {
   constexpr std::string_view Extension = ".cvfont";
   if (Path.size() < Extension.size()) return false;
   for (size_t I = 0; I < Extension.size(); ++I)
-    if (std::tolower(static_cast<unsigned char>(Path[Path.size() - Extension.size() + I])) != Extension[I]) return false;
+    if (std::tolower(static_cast<unsigned char>(Path[Path.size() - Extension.size() + I])) != Extension[I])
+      return false;
   return true;
 }
 
@@ -80,8 +81,8 @@ std::shared_ptr<TFontFace> TFontFace::FromCvfontText(std::string_view Text) {
 bool TFontFace::OpenFreeType(std::string&& FileBytes) {
   FT_Library Library = FreeTypeLibrary();
   Bytes = std::move(FileBytes);
-  if (!Library || FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Bytes.data()), FT_Long(Bytes.size()),
-                                     0, &Face) != 0) {
+  if (!Library || FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte*>(Bytes.data()), FT_Long(Bytes.size()), 0,
+                                     &Face) != 0) {
     Face = nullptr;
     return false;
   }

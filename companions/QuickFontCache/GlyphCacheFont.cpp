@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 // Sections: metrics, the glyph cache, shaping, layout and measuring, drawing.
 
 namespace {
@@ -27,10 +26,10 @@ TFaceMetrics FreeTypeMetrics(TFontFace& Face, const TRasterParams& P) {
   M.Descent = -FT_MulFix(F->descender, YScale) / 64.0f;
   M.LineSpacing = FT_MulFix(F->height, YScale) / 64.0f;
   auto* OS2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(F, FT_SFNT_OS2));
-  M.CapHeight = OS2 && OS2->version >= 2 && OS2->sCapHeight > 0 ? FT_MulFix(OS2->sCapHeight, YScale) / 64.0f
-                                                                : M.Ascent * 0.7f;
-  M.AverageWidth = (OS2 && OS2->xAvgCharWidth > 0 ? FT_MulFix(OS2->xAvgCharWidth, XScale) / 64.0f : P.Height / 2) *
-                   P.Aspect;
+  M.CapHeight =
+      OS2 && OS2->version >= 2 && OS2->sCapHeight > 0 ? FT_MulFix(OS2->sCapHeight, YScale) / 64.0f : M.Ascent * 0.7f;
+  M.AverageWidth =
+      (OS2 && OS2->xAvgCharWidth > 0 ? FT_MulFix(OS2->xAvgCharWidth, XScale) / 64.0f : P.Height / 2) * P.Aspect;
   return M;
 }
 
@@ -136,58 +135,65 @@ double TGlyphCacheFont::FirstLineTop(const std::vector<TTextLine>& Lines, const 
                                      double Pitch) {
   const double Middle = (Box.Y1 + Box.Y2) / 2;
   if (Flags & qtfVCenterUpper) return Middle - Metrics.Ascent + Metrics.CapHeight / 2.0;
-  if ((Flags & qtfSingleLineVCenter) == qtfSingleLineVCenter)
-    return Middle - (Metrics.Ascent + Metrics.Descent) / 2.0;
+  if ((Flags & qtfSingleLineVCenter) == qtfSingleLineVCenter) return Middle - (Metrics.Ascent + Metrics.Descent) / 2.0;
   if (!(Flags & qtfGlyphCenter) || GlyphLayout) return Box.Y1;
   std::vector<TPositioned> AtZero;
   const double Shift = OriginAtTop ? 0 : Metrics.Ascent;
   for (size_t I = 0; I < Lines.size(); ++I)
-    for (const TPlacedGlyph& G : Lines[I].Glyphs) AtZero.push_back({G.Glyph, G.X, Shift + Pitch * double(I) + G.YOffset});
+    for (const TPlacedGlyph& G : Lines[I].Glyphs)
+      AtZero.push_back({G.Glyph, G.X, Shift + Pitch * double(I) + G.YOffset});
   const TExtent Ink = InkExtent(AtZero, Flags & qtfHeavy);
   return Ink.Y2 < Ink.Y1 ? Box.Y1 : Middle - (Ink.Y1 + Ink.Y2) / 2;
 }
 
+void TGlyphCacheFont::Lay(const TTextJob& Job, const TLayoutBox& Box, std::vector<TPositioned>& Placed,
+                          TExtent& Extent) {
+  const uint32_t Flags = Job.Flags;
+  const TLayoutOptions Options{Flags, Safe(Job.XSpacing, 0, 1000), Safe(Job.MaxXSpacing, 8, 1000),
+                               (Flags & qtfMeasureInBox) ? std::max(Job.Extra, 0) : 0};
+  const auto Lines = LayoutLines(ShapeParagraphs(Job), Ellipsis, Box, Options);
+  const double Pitch = Metrics.LineSpacing * Safe(Job.YSpacing, 1, 100);
+  const double Top = FirstLineTop(Lines, Box, Flags, Pitch);
+  const double Shift = OriginAtTop ? 0 : Metrics.Ascent;
+  const double Bottom = Top + Pitch * double(Lines.size() - 1) + Metrics.Ascent + Metrics.Descent;
+  Extent = {Lines[0].Left, Top, Lines[0].Left, Bottom};
+  for (size_t I = 0; I < Lines.size(); ++I) {
+    Extent.X1 = std::min(Extent.X1, Lines[I].Left);
+    Extent.X2 = std::max(Extent.X2, Lines[I].Left + Lines[I].Width);
+    for (const TPlacedGlyph& G : Lines[I].Glyphs)
+      Placed.push_back({G.Glyph, G.X, Top + Shift + Pitch * double(I) + G.YOffset});
+  }
+  if (GlyphLayout) {
+    // The ink and the first glyph's origin (the hot spot of a cursor glyph).
+    const TExtent Ink = InkExtent(Placed, Flags & qtfHeavy);
+    const double OX = Placed.empty() ? Lines[0].Left : Placed[0].X, OY = Placed.empty() ? Top : Placed[0].Y;
+    Extent = {std::min(Ink.X1, OX), std::min(Ink.Y1, OY), std::max(Ink.X2, OX), std::max(Ink.Y2, OY)};
+  }
+  if (Flags & qtfKeepInside) KeepInside(Box, Placed, Extent);
+}
+
+// Moves the text back where it runs over the box's right or bottom edge, then its left or top edge.
+void TGlyphCacheFont::KeepInside(const TLayoutBox& Box, std::vector<TPositioned>& Placed, TExtent& Extent) {
+  double DX = Extent.X2 > Box.X2 ? Box.X2 - Extent.X2 : 0, DY = Extent.Y2 > Box.Y2 ? Box.Y2 - Extent.Y2 : 0;
+  if (Extent.X1 + DX < Box.X1) DX = Box.X1 - Extent.X1;
+  if (Extent.Y1 + DY < Box.Y1) DY = Box.Y1 - Extent.Y1;
+  for (TPositioned& G : Placed) G = {G.Glyph, G.X + DX, G.Y + DY};
+  Extent = {Extent.X1 + DX, Extent.Y1 + DY, Extent.X2 + DX, Extent.Y2 + DY};
+}
+
 void STDCALL TGlyphCacheFont::RenderText(TTextJob* Job) {
   if (!Job) return;
-  const uint32_t Flags = Job->Flags;
   const TLayoutBox Box{Safe(Job->X1), Safe(Job->Y1), Safe(Job->X2), Safe(Job->Y2)};
   TExtent Extent{Box.X1, Box.Y1, Box.X1, Box.Y1};
   std::vector<TPositioned> Placed;
-  if (!Face->Broken()) {
-    const TLayoutOptions Options{Flags, Safe(Job->XSpacing, 0, 1000), Safe(Job->MaxXSpacing, 8, 1000),
-                                 (Flags & qtfMeasureInBox) ? std::max(Job->Extra, 0) : 0};
-    const auto Lines = LayoutLines(ShapeParagraphs(*Job), Ellipsis, Box, Options);
-    const double Pitch = Metrics.LineSpacing * Safe(Job->YSpacing, 1, 100);
-    const double Top = FirstLineTop(Lines, Box, Flags, Pitch);
-    const double Shift = OriginAtTop ? 0 : Metrics.Ascent;
-    Extent = {Lines[0].Left, Top, Lines[0].Left, Top + Pitch * double(Lines.size() - 1) + Metrics.Ascent + Metrics.Descent};
-    for (size_t I = 0; I < Lines.size(); ++I) {
-      Extent.X1 = std::min(Extent.X1, Lines[I].Left);
-      Extent.X2 = std::max(Extent.X2, Lines[I].Left + Lines[I].Width);
-      for (const TPlacedGlyph& G : Lines[I].Glyphs)
-        Placed.push_back({G.Glyph, G.X, Top + Shift + Pitch * double(I) + G.YOffset});
-    }
-    if (GlyphLayout) {
-      // The ink and the first glyph's origin (the hot spot of a cursor glyph).
-      const TExtent Ink = InkExtent(Placed, Flags & qtfHeavy);
-      const double OX = Placed.empty() ? Lines[0].Left : Placed[0].X, OY = Placed.empty() ? Top : Placed[0].Y;
-      Extent = {std::min(Ink.X1, OX), std::min(Ink.Y1, OY), std::max(Ink.X2, OX), std::max(Ink.Y2, OY)};
-    }
-    if (Flags & qtfKeepInside) {
-      double DX = Extent.X2 > Box.X2 ? Box.X2 - Extent.X2 : 0, DY = Extent.Y2 > Box.Y2 ? Box.Y2 - Extent.Y2 : 0;
-      if (Extent.X1 + DX < Box.X1) DX = Box.X1 - Extent.X1;
-      if (Extent.Y1 + DY < Box.Y1) DY = Box.Y1 - Extent.Y1;
-      for (TPositioned& G : Placed) G = {G.Glyph, G.X + DX, G.Y + DY};
-      Extent = {Extent.X1 + DX, Extent.Y1 + DY, Extent.X2 + DX, Extent.Y2 + DY};
-    }
-  }
-  if (Flags & (qtfMeasureMask | qtfMeasureInBox)) {
+  if (!Face->Broken()) Lay(*Job, Box, Placed, Extent);
+  if (Job->Flags & (qtfMeasureMask | qtfMeasureInBox)) {
     Job->X1 = Extent.X1;
     Job->Y1 = Extent.Y1;
     Job->X2 = Extent.X2;
     Job->Y2 = Extent.Y2;
   }
-  if (!(Flags & qtfNoDraw)) Draw(*Job, Box, Placed);
+  if (!(Job->Flags & qtfNoDraw)) Draw(*Job, Box, Placed);
 }
 
 void TGlyphCacheFont::Draw(const TTextJob& Job, const TLayoutBox& Box, const std::vector<TPositioned>& Placed) {

@@ -58,6 +58,9 @@ class TGlyphCacheFont final : public TGlyphCache {
   const TGlyphRun& ShapeCached(const std::u32string& Text);
   double FirstLineTop(const std::vector<TTextLine>& Lines, const TLayoutBox& Box, uint32_t Flags, double Pitch);
   TExtent InkExtent(const std::vector<TPositioned>& Glyphs, bool Heavy);
+  // Lays the job's text out: the glyphs at their pen positions and the extent that measuring returns.
+  void Lay(const TTextJob& Job, const TLayoutBox& Box, std::vector<TPositioned>& Placed, TExtent& Extent);
+  static void KeepInside(const TLayoutBox& Box, std::vector<TPositioned>& Placed, TExtent& Extent);
   void Draw(const TTextJob& Job, const TLayoutBox& Box, const std::vector<TPositioned>& Glyphs);
 
   std::shared_ptr<TFontFace> Face;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "CoverageFilters.h"
 
@@ -27,10 +28,12 @@ bool CvfontOutline(const TCvFont& Font, const TCvGlyph& Glyph, float Height, FT_
   for (size_t I = 0; I < Glyph.Points.size(); ++I) {
     const TCvPoint& P = Glyph.Points[I];
     Outline.points[I] = {FT_Pos(std::lround(P.X * Scale)), FT_Pos(std::lround(-P.Y * Scale))};
-    Outline.tags[I] = char(P.Kind == TCvPointKind::On ? FT_CURVE_TAG_ON
-                           : P.Kind == TCvPointKind::Conic ? FT_CURVE_TAG_CONIC : FT_CURVE_TAG_CUBIC);
+    Outline.tags[I] = char(P.Kind == TCvPointKind::On      ? FT_CURVE_TAG_ON
+                           : P.Kind == TCvPointKind::Conic ? FT_CURVE_TAG_CONIC
+                                                           : FT_CURVE_TAG_CUBIC);
   }
-  for (size_t I = 0; I < Glyph.ContourEnds.size(); ++I) Outline.contours[I] = decltype(*Outline.contours)(Glyph.ContourEnds[I]);
+  using TContourEnd = std::remove_pointer_t<decltype(Outline.contours)>;
+  for (size_t I = 0; I < Glyph.ContourEnds.size(); ++I) Outline.contours[I] = TContourEnd(Glyph.ContourEnds[I]);
   return true;
 }
 
@@ -98,12 +101,17 @@ TRasterParams SanitizeParams(const TQFParams& Params) {
 
 FT_Int32 HintingLoadFlags(uint16_t Hinting) {
   switch (Hinting) {
-    case QFH_None: return FT_LOAD_NO_HINTING;
-    case QFH_Light: return FT_LOAD_TARGET_LIGHT;
-    case QFH_Internal: return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_NORMAL;
+    case QFH_None:
+      return FT_LOAD_NO_HINTING;
+    case QFH_Light:
+      return FT_LOAD_TARGET_LIGHT;
+    case QFH_Internal:
+      return FT_LOAD_FORCE_AUTOHINT | FT_LOAD_TARGET_NORMAL;
     // Coverage is greyscale either way; LCD only asks for hinting tuned for subpixels.
-    case QFH_LCD: return FT_LOAD_TARGET_LCD;
-    default: return FT_LOAD_TARGET_NORMAL;
+    case QFH_LCD:
+      return FT_LOAD_TARGET_LCD;
+    default:
+      return FT_LOAD_TARGET_NORMAL;
   }
 }
 

@@ -23,13 +23,15 @@ double RunWidth(const TGlyphRun& Run, double XSpacing) {
 // How many glyphs from the front (or the back) of [Begin, End) take at most Room, each with its spacing.
 size_t FittingFront(const TGlyphRun& Run, size_t Begin, size_t End, double Room, double XSpacing) {
   size_t I = Begin;
-  for (double Used = 0; I < End && (Used += Run[I].Advance + XSpacing) <= Room; ++I) {}
+  for (double Used = 0; I < End && (Used += Run[I].Advance + XSpacing) <= Room; ++I) {
+  }
   return I - Begin;
 }
 
 size_t FittingBack(const TGlyphRun& Run, size_t Begin, size_t End, double Room, double XSpacing) {
   size_t I = End;
-  for (double Used = 0; I > Begin && (Used += Run[I - 1].Advance + XSpacing) <= Room; --I) {}
+  for (double Used = 0; I > Begin && (Used += Run[I - 1].Advance + XSpacing) <= Room; --I) {
+  }
   return End - I;
 }
 
@@ -65,7 +67,8 @@ std::vector<TRange> BreakLines(const TGlyphRun& Run, double MaxWidth, double XSp
 
 TGlyphRun Concat(std::initializer_list<std::pair<const TGlyphRun*, TRange>> Parts) {
   TGlyphRun Result;
-  for (auto& [Run, Range] : Parts) Result.insert(Result.end(), Run->begin() + long(Range.first), Run->begin() + long(Range.second));
+  for (auto& [Run, Range] : Parts)
+    Result.insert(Result.end(), Run->begin() + long(Range.first), Run->begin() + long(Range.second));
   return Result;
 }
 
@@ -103,9 +106,15 @@ TTextLine Place(const TGlyphRun& Run, const TLayoutBox& Box, const TLayoutOption
     Line.Width += Fill * double(Visible - 1);
   }
   switch (O.Flags & qtfAlignMask) {
-    case 1: Line.Left = Box.X2 - Line.Width; break;
-    case 2: Line.Left = Box.X1 + (Box.X2 - Box.X1 - Line.Width) / 2; break;
-    default: Line.Left = Box.X1; break;
+    case 1:
+      Line.Left = Box.X2 - Line.Width;
+      break;
+    case 2:
+      Line.Left = Box.X1 + (Box.X2 - Box.X1 - Line.Width) / 2;
+      break;
+    default:
+      Line.Left = Box.X1;
+      break;
   }
   double Pen = Line.Left;
   for (const TShapedGlyph& G : Run) {
@@ -125,8 +134,8 @@ std::vector<TTextLine> LayoutLines(const std::vector<TGlyphRun>& Paragraphs, con
   const bool Wrap = (Words || Chars) && MaxWidth < NoLimit;
   std::vector<TTextLine> Lines;
   for (const TGlyphRun& Paragraph : Paragraphs) {
-    auto Ranges = Wrap ? BreakLines(Paragraph, MaxWidth, O.XSpacing, Words, Chars)
-                       : std::vector<TRange>{{0, Paragraph.size()}};
+    auto Ranges =
+        Wrap ? BreakLines(Paragraph, MaxWidth, O.XSpacing, Words, Chars) : std::vector<TRange>{{0, Paragraph.size()}};
     for (const TRange& R : Ranges) {
       if (O.MaxLines > 0 && int(Lines.size()) >= O.MaxLines) return Lines;
       TGlyphRun Run = Concat({{&Paragraph, R}});

@@ -26,8 +26,8 @@ struct TLayoutOptions {
 
 struct TPlacedGlyph {
   uint32_t Glyph = 0;
-  double X = 0;        // pen position of the glyph's origin
-  float YOffset = 0;   // from the baseline, y down
+  double X = 0;       // pen position of the glyph's origin
+  float YOffset = 0;  // from the baseline, y down
 };
 
 struct TTextLine {

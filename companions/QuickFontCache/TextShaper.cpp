@@ -39,8 +39,7 @@ TGlyphRun TTextShaper::Shape(std::u32string_view Text) {
 TGlyphRun TTextShaper::ShapeFreeType(std::u32string_view Text) {
   Face.UseSize(FT_F26Dot6(std::lround(Params.Height * 64)));
   hb_buffer_clear_contents(Buffer);
-  hb_buffer_add_utf32(Buffer, reinterpret_cast<const uint32_t*>(Text.data()), int(Text.size()), 0,
-                      int(Text.size()));
+  hb_buffer_add_utf32(Buffer, reinterpret_cast<const uint32_t*>(Text.data()), int(Text.size()), 0, int(Text.size()));
   hb_buffer_guess_segment_properties(Buffer);
   hb_shape(Face.ShapingFont(), Buffer, nullptr, 0);
   unsigned Count = 0;

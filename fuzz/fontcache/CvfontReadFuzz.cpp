@@ -21,7 +21,8 @@ void CheckGlyph(const TCvGlyph& Glyph) {
     Check(End > Previous && End < int(Glyph.Points.size()));
     Previous = End;
   }
-  for (const TCvPoint& P : Glyph.Points) Check(P.X >= -CvMaxValue && P.X <= CvMaxValue && P.Y >= -CvMaxValue && P.Y <= CvMaxValue);
+  for (const TCvPoint& P : Glyph.Points)
+    Check(P.X >= -CvMaxValue && P.X <= CvMaxValue && P.Y >= -CvMaxValue && P.Y <= CvMaxValue);
 }
 
 }  // namespace

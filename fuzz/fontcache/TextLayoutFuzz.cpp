@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
       const uint32_t P = Pixels[size_t(Y + Guard) * Row + X + Guard];
       const bool Inside = X >= 0 && Y >= 0 && X < W && Y < H;
       Check(Inside || P == GuardValue);
-      const bool InBox = X >= std::lround(Box[0]) && Y >= std::lround(Box[1]) && X < std::lround(Box[2]) &&
-                         Y < std::lround(Box[3]);
+      const bool InBox =
+          X >= std::lround(Box[0]) && Y >= std::lround(Box[1]) && X < std::lround(Box[2]) && Y < std::lround(Box[3]);
       if (Inside && (Job.Flags & qtfClipToBox) && !InBox) Check(P == 0);
       if (Inside) Check(((P >> 16) & 0xFF) <= (P >> 24) && ((P >> 8) & 0xFF) <= (P >> 24) && (P & 0xFF) <= (P >> 24));
     }

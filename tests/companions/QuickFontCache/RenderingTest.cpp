@@ -21,8 +21,8 @@ TQFParams With(void (*Change)(TQFParams&)) {
 
 TEST_F(RenderingTest, ParametersAndFiltersMatchTheReference) {
   std::vector<TRow> Rows;
-  const char16_t* FilterNames[] = {u"None",   u"Default", u"Sharper",      u"Smoother", u"Greyscale",
-                                   u"Blur",   u"Light shadow", u"Strong shadow", u"Glow", u"Out-glow"};
+  const char16_t* FilterNames[] = {u"None", u"Default",      u"Sharper",       u"Smoother", u"Greyscale",
+                                   u"Blur", u"Light shadow", u"Strong shadow", u"Glow",     u"Out-glow"};
   for (uint16_t F = 0; F < 10; ++F) {
     TQFParams P = Sized(12);
     P.Filter = F;

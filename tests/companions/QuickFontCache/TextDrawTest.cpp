@@ -31,8 +31,8 @@ TEST_F(TextDrawTest, DrawingNeverLeavesTheTargetNorTheBoxWhenClipped) {
     const double X1 = Unit(Random) * (Free.W + 40) - 35, X2 = X1 + Unit(Random) * 80;
     const double Y1 = Unit(Random) * (Free.H + 20) - 15, Y2 = Y1 + Unit(Random) * 20;
     // Centred in short boxes, the line's ink reaches above and below the box.
-    const uint32_t Flags = (Case % 3) | (Case % 5 == 0 ? uint32_t(qtfWordBreak) : 0u) |
-                           (Case % 2 ? uint32_t(qtfSingleLineVCenter) : 0u);
+    const uint32_t Flags =
+        (Case % 3) | (Case % 5 == 0 ? uint32_t(qtfWordBreak) : 0u) | (Case % 2 ? uint32_t(qtfSingleLineVCenter) : 0u);
     Draw(*Font, Free, u"Wg\u00c5 clip me, please", X1, Y1, X2, Y2, Flags);
     Draw(*Font, Clipped, u"Wg\u00c5 clip me, please", X1, Y1, X2, Y2, Flags | qtfClipToBox);
     ASSERT_TRUE(Free.GuardIntact());
@@ -114,7 +114,10 @@ TEST_F(TextDrawTest, UnpairedSurrogatesDrawTheReplacementCharacter) {
   const struct {
     std::u16string Text, Same;
   } Cases[] = {
-      {u"a\xD800" u"b", u"a\uFFFD" u"b"},
+      {u"a\xD800"
+       u"b",
+       u"a\uFFFD"
+       u"b"},
       {u"a\xDC00", u"a\uFFFD"},
       {u"\xDE00\xD83D", u"\uFFFD\uFFFD"},
   };
