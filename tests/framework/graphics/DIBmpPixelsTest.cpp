@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "DIBmp.h"
@@ -454,6 +455,40 @@ TEST(Composite, FollowsTheKernelWithTheSecondSourceShifted) {
   }
 }
 
+// The filter on one pixel of a fresh copy of the picture: what the in-place filter gives there.
+uint32_t BoxOracle(const TDIB& B, int X, int Y, int MW, int MH, int AX, int AY) {
+  TDIB Copy(B, true);
+  Ipp.ippiFilterBox_8u_C4IR(Copy.Image->Bits + Y * Copy.Stride + X * 4, Copy.Stride, IppiSize{1, 1},
+                            IppiSize{MW, MH}, IppiPoint{AX, AY});
+  return At(Copy, X, Y);
+}
+
+TEST(BoxBlur, ChangesThePixelsWhoseMaskFitsTheArea) {
+  ASSERT_NE(Ipp.ippiFilterBox_8u_C4IR, nullptr);
+  for (int Case = 0; Case < CaseCount / 3; ++Case) {
+    TScene S(Case, 32);
+    const int MW = Between(S.Rng, 1, 4), MH = Between(S.Rng, 1, 3);
+    const int AX = Between(S.Rng, 0, MW - 1), AY = Between(S.Rng, 0, MH - 1);
+    const TRect Rect = RandomRect(S.Rng, S.Bitmap.Width(), S.Bitmap.Height());
+    TDIB Expected(S.Bitmap, true);
+    const bool Fits = S.Bitmap.Width() >= Rect.left + MW + 2 * AX && S.Bitmap.Height() >= Rect.top + MH + 2 * AY;
+    // The mask around the pixel must lie in Rect and the clip.
+    const TRect Inner{Rect.left + AX, Rect.top + AY, Rect.right - (MW - 1 - AX), Rect.bottom - (MH - 1 - AY)};
+    const TRect Clip = S.Bitmap.ClipRect;
+    const TRect ClipInner{Clip.left + AX, Clip.top + AY, Clip.right - (MW - 1 - AX), Clip.bottom - (MH - 1 - AY)};
+    const TRect Pixels0{-S.Bitmap.OriginX + AX, -S.Bitmap.OriginY + AY,
+                        S.Bitmap.Width() - S.Bitmap.OriginX - (MW - 1 - AX), S.Bitmap.Height() - S.Bitmap.OriginY - (MH - 1 - AY)};
+    for (int Y = 0; Y < S.Bitmap.Height() && Fits; ++Y)
+      for (int X = 0; X < S.Bitmap.Width(); ++X) {
+        const int RX = X - S.Bitmap.OriginX, RY = Y - S.Bitmap.OriginY;
+        if (Inside(Inner, RX, RY) && Inside(ClipInner, RX, RY) && Inside(Pixels0, RX, RY))
+          Put(Expected, X, Y, BoxOracle(S.Bitmap, X, Y, MW, MH, AX, AY));
+      }
+    S.Bitmap.BoxBlur(Rect, MW, MH, AX, AY);
+    ASSERT_EQ(Pixels(S.Bitmap), Pixels(Expected)) << "case " << Case;
+  }
+}
+
 TEST(CopyWithBorder, RepeatsEdgesOrPadsWithZero) {
   TDIB Src(2, 2, 32, true);
   Put(Src, 0, 0, 1);
@@ -469,6 +504,42 @@ TEST(CopyWithBorder, RepeatsEdgesOrPadsWithZero) {
         ? std::vector<uint32_t>{1, 1, 1, 2, 2, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 3, 3, 3, 4, 4}
         : std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 3, 4, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(Pixels(Dest), Want) << "replicate " << R;
+  }
+}
+
+TEST(CopyWithBorder, MatchesALoopOnRandomScenes) {
+  for (int Case = 0; Case < CaseCount; ++Case) {
+    TScene Src(Case, 32), Dst(Case + 900, 32);
+    const TRect SrcRect = RandomRect(Src.Rng, Src.Bitmap.Width(), Src.Bitmap.Height());
+    const TRect Border{Between(Src.Rng, 0, 2), Between(Src.Rng, 0, 2), Between(Src.Rng, 0, 2), Between(Src.Rng, 0, 2)};
+    const int X = Between(Src.Rng, -2, 3), Y = Between(Src.Rng, -2, 3);
+    const bool Replicate = Case % 2 == 0;
+    const TRect S = Intersect(SrcRect, PixelArea(Src.Bitmap));
+    const int W = S.right - S.left + Border.left + Border.right, H = S.bottom - S.top + Border.top + Border.bottom;
+    const TRect Target{X, Y, X + W, Y + H};
+    TDIB Expected(Dst.Bitmap, true);
+    // Only a target that fits the destination's drawable area is written, and then all of it.
+    if (S.right > S.left && Intersect(Target, DrawableArea(Dst.Bitmap, Target)) == Target)
+      for (int TY = 0; TY < H; ++TY)
+        for (int TX = 0; TX < W; ++TX) {
+          const int SX = TX - Border.left + S.left, SY = TY - Border.top + S.top;
+          const bool In = SX >= S.left && SX < S.right && SY >= S.top && SY < S.bottom;
+          const int CX = std::clamp(SX, S.left, S.right - 1), CY = std::clamp(SY, S.top, S.bottom - 1);
+          const uint32_t V = In || Replicate ? At(Src.Bitmap, CX + Src.Bitmap.OriginX, CY + Src.Bitmap.OriginY) : 0;
+          Put(Expected, X + TX + Dst.Bitmap.OriginX, Y + TY + Dst.Bitmap.OriginY, V);
+        }
+    Src.Bitmap.CopyWithBorder(&Dst.Bitmap, X, Y, Replicate, Border, SrcRect);
+    ASSERT_EQ(Pixels(Dst.Bitmap), Pixels(Expected)) << "case " << Case;
+  }
+}
+
+TEST(Resample, ReplicatedBordersKeepAUniformPictureUniform) {
+  for (int Flags : {0x20000, 0x20001}) {
+    TDIB B(5, 3, 32, true);
+    B.FillRect(B.BoundsRect(), 0xFF4080C0u, 256);
+    B.Rescale(Flags, 2.5, 1.5);
+    EXPECT_EQ(std::tuple(B.Width(), B.Height()), std::tuple(8, 8));
+    for (uint32_t P : Pixels(B)) ASSERT_EQ(P, 0xFF4080C0u) << "flags " << Flags;
   }
 }
 
