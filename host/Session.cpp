@@ -20,7 +20,14 @@ std::string ExeFolder() {
   return Exe.substr(0, Exe.rfind('/') + 1);
 }
 
-// Recorded for this process only, so the plugin's library search finds the companions.
+
+const std::string& WithSharedFolder(const std::string& Path) {
+  RecordSharedFolder();
+  return Path;
+}
+
+}  // namespace
+
 void RecordSharedFolder() {
   const std::u16string Folder = sys::Utf8ToUtf16(ExeFolder() + "../shared/");
   sys::HKEY Key = nullptr;
@@ -30,13 +37,6 @@ void RecordSharedFolder() {
                      static_cast<sys::DWORD>((Folder.size() + 1) * sizeof(char16_t)));
   sys::RegCloseKey(Key);
 }
-
-const std::string& WithSharedFolder(const std::string& Path) {
-  RecordSharedFolder();
-  return Path;
-}
-
-}  // namespace
 
 std::string DefaultPluginPath() { return ExeFolder() + "../lib/Trovanella.so"; }
 

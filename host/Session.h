@@ -12,6 +12,10 @@ namespace host {
 // The plugin library beside the host, in the install-shaped tree (bin/, lib/, shared/).
 std::string DefaultPluginPath();
 
+// Records the tree's shared/ folder as "Shared DLLs" in the settings store, for this process only, so that
+// the plugin's library search finds the companion libraries and fonts. Sessions do it before loading.
+void RecordSharedFolder();
+
 class Session {
  public:
   Session(const std::string& PluginPath, HostEvents& Events, int32_t RefreshesPerBeat);

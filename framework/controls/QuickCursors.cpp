@@ -122,6 +122,7 @@ sys::HCURSOR MakeGlyphCursor(char16_t Glyph, int32_t Number, int32_t Color, TQui
   Font->SetHeight(CursorGlyphHeight(CursorSize));
   const std::u16string Text(1, Glyph);
   const TTextJob Box = MeasureGlyph(Font, Text);
+  if (!Font->Cache) return nullptr;  // without the glyph cache library there is nothing to draw with
   const auto [L, T, Side] = PlaceGlyph(Box.X1, Box.Y1, Box.X2, Box.Y2, Shadow);
   TDIB* Scratch = AcquireScratch(Side, Side, true);
   const TRect Whole{0, 0, Side, Side};

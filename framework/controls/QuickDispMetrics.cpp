@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DIBmp.h"
+#include "DIBmp_AGG.h"
 #include "Display.h"
 #include "Gdi.h"
 #include "QuickTimers.h"
@@ -138,6 +139,7 @@ void ApplyPPISettings(int32_t Main, int32_t Popups, int32_t Toolbars, int32_t Ro
   SetPPI(*PopupMetrics, Popups, True);
   SetPPI(*ToolbarMetrics, Toolbars, True);
   SetPPI(*RoundedMetrics, Rounded, True);
+  SetVectorDisplayScale(MainMetrics->Scale);
   SetInputDeviceType(InputDeviceType);
   EmptyScratchPool();
 }

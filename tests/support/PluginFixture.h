@@ -8,11 +8,16 @@
 #include "MemoryStream.h"
 #include "PluginInstance.h"
 #include "RecordingHost.h"
+#include "Session.h"
 #include "StateFile.h"
 
 class PluginFixture : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { Library = new host::PluginLibrary(TROVANELLA_PLUGIN_PATH); }
+  // The plugin finds its companion libraries as under a real host.
+  static void SetUpTestSuite() {
+    host::RecordSharedFolder();
+    Library = new host::PluginLibrary(TROVANELLA_PLUGIN_PATH);
+  }
   static void TearDownTestSuite() {
     delete Library;
     Library = nullptr;
