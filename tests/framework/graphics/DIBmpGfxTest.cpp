@@ -43,7 +43,8 @@ int Weight(const TDIB& B, int X, int Y) {
 }
 
 std::vector<uint8_t> Bytes(const TDIB& B) {
-  return std::vector<uint8_t>(B.Data, B.Data + static_cast<size_t>(B.Stride) * B.Height());
+  const uint8_t* First = B.Bits();
+  return std::vector<uint8_t>(First, First + static_cast<size_t>(B.Stride) * B.Height());
 }
 
 struct TWeightCase {
@@ -230,6 +231,14 @@ TEST_F(DIBmpGfxTest, GradientRoundRectBandsFollowOneGradient) {
         ASSERT_EQ(Pixel(*B, X, Y), Pixel(*G, X, Y)) << X << ", " << Y;
       }
   EXPECT_EQ(Pixel(*B, R.left, R.top), 0u);
+  // Inside the top left disc, fully covered: the gradient's colour at the disc's centre row.
+  const double T = (R.top + 7 - R.top) / static_cast<double>(R.bottom - R.top - 1);
+  uint32_t Centre = 0;
+  for (int Shift = 0; Shift < 32; Shift += 8) {
+    const double C0 = (0xFF204080u >> Shift) & 0xFF, C1 = (0xFFE0C0A0u >> Shift) & 0xFF;
+    Centre |= static_cast<uint32_t>(std::nearbyint(C0 + (C1 - C0) * T)) << Shift;
+  }
+  EXPECT_EQ(Pixel(*B, R.left + 6, R.top + 6), Centre);
 }
 
 // --- Fractional rectangles ---
@@ -393,6 +402,25 @@ TEST_F(DIBmpGfxTest, SoftEllipseFallsFromTheCentreToTheRim) {
   Grey->FillSoftEllipse(0x80808080, 20, 20, 10, 1, 1, 0);
   EXPECT_EQ(Pixel(*Grey, 25, 20), 0x50505050u);  // 16 + round(0.5 * 128)
   EXPECT_EQ(Pixel(*Grey, 30, 20), 0x10101010u);
+}
+
+// Every shape works in origin-relative coordinates.
+TEST_F(DIBmpGfxTest, ShapesFollowTheDrawingOrigin) {
+  auto Draw = [](TDIB& B, int X, int Y) {
+    B.FillDisc(0xFF80C0E0, X + 12.5, Y + 11, 0, 20, 0.9);
+    B.FillDisc(0xFF204060, X + 40, Y + 30, 4, 7.25, 1);
+    B.FillRoundRect(TRect{X + 2, Y + 40, X + 30, Y + 58}, 6, 0xFF406080, 200, true, false, true, true);
+    B.FrameRoundRect(TRect{X + 30, Y + 2, X + 60, Y + 20}, 5, 2, 0xFFFFFFFF, 256, true, true, false, true);
+    B.FillRectFrac(TFloatRect{X + 33.3, Y + 40.6, X + 47.2, Y + 55.9}, 0xFF102030, 230, 1);
+    B.FillGradientV(TRect{X + 50, Y + 22, X + 62, Y + 60}, 0xFF000000, 0xFFFFFFFF, 256, 0);
+    B.FillShadedDisc(0xFFFFFFFF, 2, X + 20.5f, Y + 30.5f, 0, 9, 1, 0x01, 0.5f, 0, 0, 0);
+    B.FillSoftEllipse(0xFFF0E0D0, X + 45, Y + 48, 8, 1.3, 0.8, 2);
+  };
+  auto Moved = Make(70, 66, 0xFF000000), Placed = Make(70, 66, 0xFF000000);
+  Moved->MoveOrigin(5, 3, 0);
+  Draw(*Moved, 0, 0);
+  Draw(*Placed, 5, 3);
+  EXPECT_EQ(Bytes(*Moved), Bytes(*Placed));
 }
 
 // --- Nothing to draw ---
