@@ -11,6 +11,7 @@
 #include "AggVector.h"
 #include "CVLibrary.h"
 #include "DIBmp_AGG.h"
+#include "DIBmpFiles.h"
 #include "DIBmp_GFX.h"
 #include "IppKernels.h"
 #include "Modules.h"
@@ -1315,11 +1316,13 @@ void InitDIBmp() {
   InitDIBmpAgg(KernelLibrary);
   EmptyImage();
   Pool();
+  RegisterDIBmpFiles();
 }
 
 void FinalizeDIBmp() {
   if (!Started) return;
   Started = false;
+  UnregisterDIBmpFiles();
   FreeScratch(true);
   delete std::exchange(PoolSlot(), nullptr);
   FinalizeDIBmpAgg();

@@ -10,7 +10,10 @@
 
 #include "BmpLists.h"
 #include "DIBmp.h"
+#include "FormReader.h"
+#include "FormWriter.h"
 #include "Gdi.h"
+#include "IppKernels.h"
 #include "Streams.h"
 #include "TypeInfo.h"
 
@@ -621,10 +624,53 @@ TEST(DIBmpList, DefaultsFollowTheGlyph) {
   EXPECT_EQ(List.DefaultWidth(), 40);
   List.Glyph()->MakeEmpty();
   EXPECT_EQ(List.DefaultWidth(), 0);
-  const TClassInfo* Info = GetClass(u"TDIBmpList");
-  ASSERT_NE(Info, nullptr);
-  EXPECT_NE(Info->FindProperty(u"Glyph"), nullptr);
-  EXPECT_NE(Info->FindProperty(u"DefaultHeight"), nullptr);
+}
+
+TEST(DIBmpList, StreamsItsGlyphAndDefaults) {
+  InitBmpLists();
+  TDIBmpList List(nullptr);
+  List.SetName(u"Glyphs");
+  TDIBmp Strip(8, 2, 32, true);
+  Strip.CVCount = -4;
+  Strip.FillRect(TRect{4, 0, 8, 2}, 0xFF00FF00u, 256);
+  List.SetGlyph(&Strip);
+  List.SetDefaultHeight(5);
+  const std::u16string Text = WriteComponent(&List);
+  EXPECT_NE(Text.find(u"Glyph.DIB = {"), std::u16string::npos);
+  EXPECT_NE(Text.find(u"DefaultWidth = 4\n"), std::u16string::npos);
+  TDIBmpList Copy(nullptr);
+  ReadComponent(Text, &Copy, u"Glyphs");
+  EXPECT_EQ(Copy.Glyph()->CVCount, -4);
+  EXPECT_EQ(At(*Copy.Glyph(), 5, 1), 0xFF00FF00u);
+  EXPECT_EQ(std::tuple(Copy.DefaultWidth(), Copy.DefaultHeight()), std::tuple(4, 5));
+}
+
+// --- without the kernel library ---
+
+TEST(MissingKernels, OperationsOnThemDoNothing) {
+  const TIppKernels Saved = Ipp;
+  ClearIppKernels();
+  const std::vector<std::pair<const char*, std::function<void(TDIB&, TDIB&)>>> Ops = {
+      {"opaque fill", [](TDIB& A, TDIB&) { A.FillRect(A.BoundsRect(), 0xFFFFFFFFu, 256); }},
+      {"add", [](TDIB& A, TDIB&) { A.SetPixelMode(pmAdd); A.FillRect(A.BoundsRect(), 0xFFFFFFFFu, 256); }},
+      {"copy", [](TDIB& A, TDIB& B) { B.DrawTo(&A, 0, 0, B.BoundsRect()); }},
+      {"cross-fade", [](TDIB& A, TDIB& B) { B.CrossFadeTo(&A, 0, 0, B.BoundsRect(), 128); }},
+      {"composite", [](TDIB& A, TDIB& B) { B.Composite(&B, {0, 0}, &A, {0, 0}, B.BoundsRect(), 0, 255, 255); }},
+      {"border", [](TDIB& A, TDIB& B) { B.CopyWithBorder(&A, 0, 0, true, TRect{1, 1, 1, 1}, TRect{0, 0, 2, 2}); }},
+      {"opaque alpha", [](TDIB& A, TDIB&) { A.SetAlphaOpaque(A.BoundsRect()); }},
+      {"premultiply", [](TDIB& A, TDIB&) { A.Premultiply(A.BoundsRect()); }},
+      {"blur", [](TDIB& A, TDIB&) { A.BoxBlur(A.BoundsRect(), 3, 3, 1, 1); }},
+      {"resample", [](TDIB& A, TDIB& B) { A.Resample(&B, B.BoundsRect(), A.BoundsRect(), 16, 1, 1, 0, 0); }},
+  };
+  for (const auto& [Name, Op] : Ops) {
+    TDIB A(4, 4, 32, true), B(4, 4, 32, true);
+    std::memset(B.Image->Bits, 0x80, static_cast<size_t>(B.Image->Size));
+    Put(A, 1, 1, 0x01020304u);
+    Op(A, B);
+    EXPECT_EQ(At(A, 1, 1), 0x01020304u) << Name;
+    EXPECT_EQ(At(A, 0, 0), 0u) << Name;
+  }
+  Ipp = Saved;
 }
 
 }  // namespace
