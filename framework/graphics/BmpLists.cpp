@@ -28,8 +28,7 @@ TPersistent* GlyphOf(const TDIBmpList& List) { return List.Glyph(); }
 
 void InitBmpLists() {
   RegisterClass<TDIBmpList, TComponent>(
-      u"TDIBmpList",
-      {ClassProperty<TDIBmpList>(u"Glyph", GlyphOf),
-       IntegerProperty(u"DefaultWidth", &TDIBmpList::DefaultWidth, &TDIBmpList::SetDefaultWidth, 0),
-       IntegerProperty(u"DefaultHeight", &TDIBmpList::DefaultHeight, &TDIBmpList::SetDefaultHeight, 0)});
+      u"TDIBmpList", {ClassProperty<TDIBmpList>(u"Glyph", GlyphOf),
+                      IntegerProperty(u"DefaultWidth", &TDIBmpList::DefaultWidth, &TDIBmpList::SetDefaultWidth, 0),
+                      IntegerProperty(u"DefaultHeight", &TDIBmpList::DefaultHeight, &TDIBmpList::SetDefaultHeight, 0)});
 }

@@ -10,8 +10,8 @@
 
 #include "AggVector.h"
 #include "CVLibrary.h"
-#include "DIBmp_AGG.h"
 #include "DIBmpFiles.h"
+#include "DIBmp_AGG.h"
 #include "DIBmp_GFX.h"
 #include "IppKernels.h"
 #include "Modules.h"
@@ -35,8 +35,21 @@ TRect Intersect(const TRect& A, const TRect& B) {
   sys::IntersectRect(&R, &A, &B);
   return R;
 }
-// Round to nearest with halves to even, as the framework rounds.
-int RoundEven(double V) { return static_cast<int>(std::nearbyint(V)); }
+// Round to nearest with halves to even, as the framework rounds; out of range (or not a number) gives the
+// nearest end, so a wild factor asks for a size that cannot be made instead of overflowing.
+int RoundEven(double V) {
+  if (!(V > INT32_MIN && V < INT32_MAX)) return V > 0 ? INT32_MAX : INT32_MIN;
+  return static_cast<int>(std::nearbyint(V));
+}
+
+// A sum of sizes that may leave the 32-bit range, as the largest value there.
+int SumOfSizes(int64_t A, int64_t B, int64_t C) {
+  return static_cast<int>(std::clamp<int64_t>(A + B + C, INT32_MIN, INT32_MAX));
+}
+
+bool ValidBitCount(int BitCount) {
+  return BitCount == 1 || BitCount == 4 || BitCount == 8 || BitCount == 16 || BitCount == 24 || BitCount == 32;
+}
 
 [[noreturn]] void CannotBeMade() { throw EOutOfResources(u"DIB cannot be made"); }
 
@@ -218,8 +231,8 @@ void WriteBitmapInfo(TDIBSharedImage& Image) {
   const bool Masks = Image.BitCount == 16;
   Image.ColorTableOffset = static_cast<int32_t>(sizeof(sys::BITMAPINFOHEADER)) + (Masks ? 12 : 0);
   Image.BitmapInfoSize = Image.ColorTableOffset + 4 * Image.ColorCount;
-  Image.BitmapInfo = static_cast<sys::BITMAPINFO*>(
-      std::calloc(1, std::max<size_t>(Image.BitmapInfoSize, sizeof(sys::BITMAPINFO))));
+  Image.BitmapInfo =
+      static_cast<sys::BITMAPINFO*>(std::calloc(1, std::max<size_t>(Image.BitmapInfoSize, sizeof(sys::BITMAPINFO))));
   if (!Image.BitmapInfo) CannotBeMade();
   sys::BITMAPINFOHEADER& H = Image.BitmapInfo->bmiHeader;
   H.biSize = sizeof(sys::BITMAPINFOHEADER);
@@ -267,8 +280,7 @@ void MakePixels(TDIBSharedImage& Image) {
 TDIBSharedImage* NewImage(int Width, int Height, int BitCount, bool MemoryOnly, const TPixelFormat& Format) {
   const int64_t Stride = (static_cast<int64_t>(Width) * BitCount + 31) / 32 * 4;
   const int64_t Size = Stride * Height;
-  if (BitCount != 1 && BitCount != 4 && BitCount != 8 && BitCount != 16 && BitCount != 24 && BitCount != 32)
-    throw EInvalidGraphic(u"DIB is invalid");
+  if (!ValidBitCount(BitCount)) throw EInvalidGraphic(u"DIB is invalid");
   if (Width <= 0 || Height <= 0 || Size >= MaxPixelBytes) CannotBeMade();
   auto* Image = new TDIBSharedImage;
   Image->BitCount = BitCount;
@@ -401,18 +413,17 @@ void TDIB::SetPixelMode(uint8_t Mode) {
 }
 
 void TDIB::PutPixel(int X, int Y, uint32_t Color) {
-  if (X >= ClipRect.left && X < ClipRect.right && Y >= ClipRect.top && Y < ClipRect.bottom) SetPixel(*this, X, Y, Color);
+  if (X >= ClipRect.left && X < ClipRect.right && Y >= ClipRect.top && Y < ClipRect.bottom)
+    SetPixel(*this, X, Y, Color);
 }
 
 // --- 5 construction and size ---
 
-TDIB::TDIB() {
-  SetImage(EmptyImage());
-}
+TDIB::TDIB() { SetImage(EmptyImage()); }
 
 TDIB::TDIB(int Width, int Height, int BitCount, bool MemoryOnly) : TDIB() {
-  SetImage(NewImage(std::max(Width, 1), std::max(Height, 1), BitCount, MemoryOnly,
-                    TPixelFormat::ForBitCount(BitCount)));
+  SetImage(
+      NewImage(std::max(Width, 1), std::max(Height, 1), BitCount, MemoryOnly, TPixelFormat::ForBitCount(BitCount)));
 }
 
 TDIB::TDIB(const TDIB& Source, bool CopyPixels) : TDIB() {
@@ -421,6 +432,7 @@ TDIB::TDIB(const TDIB& Source, bool CopyPixels) : TDIB() {
 }
 
 std::unique_ptr<TDIB> TDIB::CreateOnBuffer(void* Bits, int Width, int Height, int Stride, int BitCount) {
+  if (!ValidBitCount(BitCount)) throw EInvalidGraphic(u"DIB is invalid");
   auto Bitmap = std::make_unique<TDIB>();
   auto* Image = new TExternalImage;
   Image->BitCount = BitCount;
@@ -471,9 +483,9 @@ void TDIB::SetImage(TDIBSharedImage* NewImage) {
   PixelFormat = Image->PixelFormat;
   BitmapInfo = Image->BitmapInfo;
   ColorTable = Image->ColorTable;
-  Data = Image->Bits ? Image->Bits + static_cast<ptrdiff_t>(OriginY) * Stride +
-                           static_cast<ptrdiff_t>(OriginX) * BytesPerPixel
-                     : nullptr;
+  Data = Image->Bits
+             ? Image->Bits + static_cast<ptrdiff_t>(OriginY) * Stride + static_cast<ptrdiff_t>(OriginX) * BytesPerPixel
+             : nullptr;
   if (FVector && Image->Bits && BitCount == 32) FVector->Attach(Image->Bits, FWidth, FHeight, Stride);
   if (FCanvas) FCanvas->SetHandle(Image->DC);
   ClipRect = TRect{-OriginX, -OriginY, FWidth - OriginX, FHeight - OriginY};
@@ -526,7 +538,6 @@ uint8_t* TDIB::ScanLine(int Y) const {
   return First ? First + static_cast<ptrdiff_t>(Y) * Stride : nullptr;
 }
 
-
 // --- 6 bit-count conversion ---
 
 namespace {
@@ -578,7 +589,8 @@ int FixedIndex(int BitCount, uint32_t Color) {
 void WriteColor(const TDIBSharedImage& Image, uint8_t* Row, int X, uint32_t Color) {
   switch (Image.BitCount) {
     case 16: {
-      const auto V = static_cast<uint16_t>(Image.PixelFormat.Pack(ByteOf(Color, 2), ByteOf(Color, 1), ByteOf(Color, 0)));
+      const auto V =
+          static_cast<uint16_t>(Image.PixelFormat.Pack(ByteOf(Color, 2), ByteOf(Color, 1), ByteOf(Color, 0)));
       std::memcpy(Row + X * 2, &V, 2);
       return;
     }
@@ -829,8 +841,8 @@ void TDIB::CrossFadeTo(TDIB* Dest, int X, int Y, const TRect& SrcRect, int Opaci
           Dest->Stride, Ipp8u{255}, To, Dest->Stride, IppiSize{RectWidth(S), RectHeight(S)}, ippAlphaOver);
 }
 
-void TDIB::Composite(const TDIB* Src2, sys::POINT Src2Pos, TDIB* Dest, sys::POINT DestPos, const TRect& SrcRect,
-                     int Op, int Alpha1, int Alpha2) const {
+void TDIB::Composite(const TDIB* Src2, sys::POINT Src2Pos, TDIB* Dest, sys::POINT DestPos, const TRect& SrcRect, int Op,
+                     int Alpha1, int Alpha2) const {
   if (!Src2 || !Dest || BitCount != Src2->BitCount || BitCount != Dest->BitCount) return;
   if (Op < ippAlphaOver || Op > ippAlphaPlusPremul) return;
   for (const TDIB* B : {static_cast<const TDIB*>(this), Src2, static_cast<const TDIB*>(Dest)}) UsePixels(*B);
@@ -850,7 +862,8 @@ void TDIB::CopyWithBorder(TDIB* Dest, int X, int Y, bool Replicate, const TRect&
   UsePixels(*Dest);
   const TRect S = Intersect(SrcRect, PixelArea(*this));
   if (IsEmpty(S) || Border.left < 0 || Border.top < 0 || Border.right < 0 || Border.bottom < 0) return;
-  const TRect Target{X, Y, X + RectWidth(S) + Border.left + Border.right, Y + RectHeight(S) + Border.top + Border.bottom};
+  const TRect Target{X, Y, X + RectWidth(S) + Border.left + Border.right,
+                     Y + RectHeight(S) + Border.top + Border.bottom};
   // The kernels write the whole target, so it must fit the destination's drawable area.
   if (DrawableArea(*Dest, Target) != Target) return;
   const IppiSize SrcRoi{RectWidth(S), RectHeight(S)}, DstRoi{RectWidth(Target), RectHeight(Target)};
@@ -921,7 +934,8 @@ void TDIB::DrawToDC(sys::HDC DC, int X, int Y, const TRect& SrcRect) {
   if (IsEmpty(S)) return;
   if (Src.MemoryOnly())
     sys::SetDIBitsToDevice(DC, X + S.left - SrcRect.left, Y + S.top - SrcRect.top, RectWidth(S), RectHeight(S), S.left,
-                           Src.FHeight - S.bottom, 0, Src.FHeight, Src.Image->Bits, Src.BitmapInfo, sys::DIB_RGB_COLORS);
+                           Src.FHeight - S.bottom, 0, Src.FHeight, Src.Image->Bits, Src.BitmapInfo,
+                           sys::DIB_RGB_COLORS);
   else
     sys::BitBlt(DC, X + S.left - SrcRect.left, Y + S.top - SrcRect.top, RectWidth(S), RectHeight(S), Src.Image->DC,
                 S.left, S.top, sys::SRCCOPY);
@@ -977,8 +991,8 @@ IppiRect RoiOf(const TRect& R) { return IppiRect{R.left, R.top, RectWidth(R), Re
 
 }  // namespace
 
-void TDIB::Resample(const TDIB* Source, const TRect& SrcRect, const TRect& DestRect, int Interpolation,
-                    double XFactor, double YFactor, double XShift, double YShift) {
+void TDIB::Resample(const TDIB* Source, const TRect& SrcRect, const TRect& DestRect, int Interpolation, double XFactor,
+                    double YFactor, double XShift, double YShift) {
   if (!Source || Source->Empty() || Empty() || Source->BitCount != BitCount || IsEmpty(SrcRect)) return;
   if (Interpolation & BorderFlags) {
     // A copy with a border gives the kernel defined pixels beyond the edges; its inner corner still
@@ -1008,7 +1022,7 @@ void TDIB::Resample(const TDIB* Source, const TRect& SrcRect, const TRect& DestR
 }
 
 void TDIB::Rescale(int Flags, double YFactor, double XFactor) {
-  if (Empty()) return;
+  if (Empty() || !(XFactor > 0) || !(YFactor > 0)) return;
   int Code;
   if (Flags & 1) {
     Code = IPPI_INTER_NN;
@@ -1040,8 +1054,8 @@ void TDIB::Rescale(int Flags, double YFactor, double XFactor) {
     Resample(&Copy, Copy.BoundsRect(), Whole, Code, XFactor, YFactor, 0, 0);
   } else {
     for (int I = 0; I < Frames; ++I)
-      Resample(&Copy, Copy.FrameBounds(I), Offset(Strip->FrameBounds(I), -OriginX, -OriginY),
-               Code + IPPI_SUBPIXEL_EDGE, XFactor, YFactor, 0, 0);
+      Resample(&Copy, Copy.FrameBounds(I), Offset(Strip->FrameBounds(I), -OriginX, -OriginY), Code + IPPI_SUBPIXEL_EDGE,
+               XFactor, YFactor, 0, 0);
   }
   Changed();
 }
@@ -1073,8 +1087,8 @@ void RepeatEdges(TDIB& B, const TRect& Inner) {
     std::memcpy(Bits + static_cast<ptrdiff_t>(Y) * B.Stride, Bits + static_cast<ptrdiff_t>(Inner.top) * B.Stride,
                 RowBytes);
   for (int Y = Inner.bottom; Y < B.Height(); ++Y)
-    std::memcpy(Bits + static_cast<ptrdiff_t>(Y) * B.Stride,
-                Bits + static_cast<ptrdiff_t>(Inner.bottom - 1) * B.Stride, RowBytes);
+    std::memcpy(Bits + static_cast<ptrdiff_t>(Y) * B.Stride, Bits + static_cast<ptrdiff_t>(Inner.bottom - 1) * B.Stride,
+                RowBytes);
 }
 
 }  // namespace
@@ -1082,7 +1096,7 @@ void RepeatEdges(TDIB& B, const TRect& Inner) {
 void TDIB::AddMargins(const TRect& Margins, int Mode, uint32_t Color) {
   if (Empty()) return;
   const TDIB Copy(*this, true);
-  SetSize(FWidth + Margins.left + Margins.right, FHeight + Margins.top + Margins.bottom, BitCount);
+  SetSize(SumOfSizes(FWidth, Margins.left, Margins.right), SumOfSizes(FHeight, Margins.top, Margins.bottom), BitCount);
   if (Empty()) return;
   TRect Src = Copy.BoundsRect();
   TRect M = Margins;
@@ -1235,7 +1249,8 @@ namespace {
 // A pooled bitmap remembers whether it was asked for as memory-only: a freed one has no pixels to tell.
 class TScratchDIB : public TDIB {
  public:
-  TScratchDIB(int Width, int Height, bool MemoryOnly) : TDIB(Width, Height, 32, MemoryOnly), WantsMemoryOnly(MemoryOnly) {}
+  TScratchDIB(int Width, int Height, bool MemoryOnly)
+      : TDIB(Width, Height, 32, MemoryOnly), WantsMemoryOnly(MemoryOnly) {}
   const bool WantsMemoryOnly;
 };
 

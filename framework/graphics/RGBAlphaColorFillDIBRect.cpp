@@ -23,9 +23,7 @@ bool IsEmpty(const TRect& R) { return R.left >= R.right || R.top >= R.bottom; }
 
 }  // namespace
 
-TRect PixelArea(const TDIB& B) {
-  return TRect{-B.OriginX, -B.OriginY, B.Width() - B.OriginX, B.Height() - B.OriginY};
-}
+TRect PixelArea(const TDIB& B) { return TRect{-B.OriginX, -B.OriginY, B.Width() - B.OriginX, B.Height() - B.OriginY}; }
 
 TRect DrawableArea(const TDIB& Bitmap, const TRect& Rect) {
   if (!Bitmap.Data) return TRect{0, 0, 0, 0};
@@ -38,8 +36,8 @@ bool ClipCopyArea(const TDIB& Source, const TDIB& Dest, int& X, int& Y, TRect& S
   if (IsEmpty(Readable)) return false;
   X += Readable.left - SrcRect.left;
   Y += Readable.top - SrcRect.top;
-  const TRect Target = DrawableArea(
-      Dest, TRect{X, Y, X + (Readable.right - Readable.left), Y + (Readable.bottom - Readable.top)});
+  const TRect Target =
+      DrawableArea(Dest, TRect{X, Y, X + (Readable.right - Readable.left), Y + (Readable.bottom - Readable.top)});
   if (IsEmpty(Target)) return false;
   SrcRect.left = Readable.left + (Target.left - X);
   SrcRect.top = Readable.top + (Target.top - Y);
@@ -132,8 +130,8 @@ void EachRow(uint8_t* Dest, int Stride, int Width, int Height, TStep4 Step4, TSt
 }  // namespace
 
 void LerpFill32(uint8_t* Dest, int Stride, int Width, int Height, uint32_t Color, int Weight, uint32_t KeepMask) {
-  const __m128i SW = _mm_mullo_epi16(Low(_mm_set1_epi32(static_cast<int32_t>(Color))), _mm_set1_epi16(
-      static_cast<int16_t>(Weight)));
+  const __m128i SW =
+      _mm_mullo_epi16(Low(_mm_set1_epi32(static_cast<int32_t>(Color))), _mm_set1_epi16(static_cast<int16_t>(Weight)));
   const __m128i InvW = _mm_set1_epi16(static_cast<int16_t>(256 - Weight));
   const __m128i Mask = _mm_set1_epi32(static_cast<int32_t>(KeepMask));
   if (KeepMask == 0) {
@@ -162,8 +160,7 @@ void LerpFill32(uint8_t* Dest, int Stride, int Width, int Height, uint32_t Color
       });
 }
 
-void LerpCopy32(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestStride, int Width, int Height,
-                int Weight) {
+void LerpCopy32(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestStride, int Width, int Height, int Weight) {
   const __m128i W = _mm_set1_epi16(static_cast<int16_t>(Weight));
   const __m128i InvW = _mm_set1_epi16(static_cast<int16_t>(256 - Weight));
   auto SrcAt = [&](int Y, int X) { return Src + static_cast<ptrdiff_t>(Y) * SrcStride + X * 4; };
@@ -203,8 +200,7 @@ void BlendOverOpaque(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestS
 
 }  // namespace
 
-void BlendOver32(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestStride, int Width, int Height,
-                 int Opacity) {
+void BlendOver32(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestStride, int Width, int Height, int Opacity) {
   if (Opacity >= 256) {
     BlendOverOpaque(Src, SrcStride, Dest, DestStride, Width, Height);
     return;

@@ -37,9 +37,7 @@ bool ClipCopyArea(const TDIB& Source, const TDIB& Dest, int& X, int& Y, TRect& S
 void LerpFill32(uint8_t* Dest, int Stride, int Width, int Height, uint32_t Color, int Weight, uint32_t KeepMask);
 
 // Source pixels lerped into Dest with weight Weight (0..256), all four channels.
-void LerpCopy32(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestStride, int Width, int Height,
-                int Weight);
+void LerpCopy32(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestStride, int Width, int Height, int Weight);
 
 // Premultiplied source-over; with Opacity below 256 every source channel is first (s * Opacity) >> 8.
-void BlendOver32(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestStride, int Width, int Height,
-                 int Opacity);
+void BlendOver32(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestStride, int Width, int Height, int Opacity);

@@ -218,10 +218,26 @@ TEST(FramesAndBevels, PaintTheDocumentedBands) {
     std::vector<const char*> Rows;  // L light/frame, D dark, F fill, . untouched
   };
   const TRow Rows[] = {
-      {"frame 1", [](TDIB& B) { B.FrameRect(TRect{0, 0, 5, 4}, 1, 1, 256); }, {"LLLLL", "L...L", "L...L", "LLLLL"}},
-      {"frame 2", [](TDIB& B) { B.FrameRect(TRect{0, 0, 5, 4}, 1, 2, 256); }, {"LLLLL", "LLLLL", "LLLLL", "LLLLL"}},
-      {"bevel", [](TDIB& B) { B.BevelFrame(TRect{0, 0, 5, 4}, 1, 256, 2); }, {"LLLLD", "L...D", "L...D", "DDDDD"}},
-      {"framed fill", [](TDIB& B) { B.FramedFill(TRect{0, 0, 5, 4}, 1, 1, 256, 3); }, {"LLLLL", "LFFFL", "LFFFL", "LLLLL"}},
+      {"frame 1",
+       [](TDIB& B) {
+         B.FrameRect(TRect{0, 0, 5, 4}, 1, 1, 256);
+       },
+       {"LLLLL", "L...L", "L...L", "LLLLL"}},
+      {"frame 2",
+       [](TDIB& B) {
+         B.FrameRect(TRect{0, 0, 5, 4}, 1, 2, 256);
+       },
+       {"LLLLL", "LLLLL", "LLLLL", "LLLLL"}},
+      {"bevel",
+       [](TDIB& B) {
+         B.BevelFrame(TRect{0, 0, 5, 4}, 1, 256, 2);
+       },
+       {"LLLLD", "L...D", "L...D", "DDDDD"}},
+      {"framed fill",
+       [](TDIB& B) {
+         B.FramedFill(TRect{0, 0, 5, 4}, 1, 1, 256, 3);
+       },
+       {"LLLLL", "LFFFL", "LFFFL", "LLLLL"}},
   };
   for (const TRow& Row : Rows) {
     TDIB B(5, 4, 32, true);
@@ -247,8 +263,7 @@ uint32_t BlendReference(uint32_t S, uint32_t D, int Opacity) {
   int Out[4];
   if (Opacity < 0) {
     const int W = std::min(-Opacity, 256);
-    for (int I = 0; I < 4; ++I)
-      Out[I] = Ch(D, I) + static_cast<int>(std::floor((Ch(S, I) - Ch(D, I)) * W / 256.0));
+    for (int I = 0; I < 4; ++I) Out[I] = Ch(D, I) + static_cast<int>(std::floor((Ch(S, I) - Ch(D, I)) * W / 256.0));
     return FromChannels(Out);
   }
   int Sc[4];
@@ -262,8 +277,7 @@ TEST(BlendTo, MatchesTheFormulasOnRandomScenes) {
   for (int Case = 0; Case < CaseCount; ++Case) {
     const int Opacity = Opacities[Case % 9];
     ExpectCopyMatches(
-        Case, 32, 32,
-        [&](const TDIB& S, TDIB& D, int X, int Y, const TRect& R) { S.BlendTo(&D, X, Y, R, Opacity); },
+        Case, 32, 32, [&](const TDIB& S, TDIB& D, int X, int Y, const TRect& R) { S.BlendTo(&D, X, Y, R, Opacity); },
         [&](uint32_t S, uint32_t D) { return BlendReference(S, D, Opacity); });
   }
 }
@@ -275,8 +289,8 @@ TEST(BlendTo, DocumentedValues) {
     uint32_t After;
   };
   const TRow Rows[] = {
-      {0x00000000u, 0x80402010u, 256, 0x80402010u},  // transparent source leaves the destination
-      {0xFF123456u, 0x80402010u, 256, 0xFF123456u},  // an opaque one replaces it
+      {0x00000000u, 0x80402010u, 256, 0x80402010u},   // transparent source leaves the destination
+      {0xFF123456u, 0x80402010u, 256, 0xFF123456u},   // an opaque one replaces it
       {0x80402010u, 0xFF123456u, -256, 0x80402010u},  // -256 copies
       {0xFF000000u, 0x01FFFFFFu, -128, 0x807F7F7Fu},  // -128 gives the midpoint, rounded down
       {0x80402010u, 0x80402010u, 0, 0x80402010u},
@@ -375,7 +389,8 @@ uint32_t ScaleReference(uint32_t P, double Factor) {
 
 TEST(ChannelOperations, MatchTheirLoopsOnRandomScenes) {
   const TChannelOp Ops[] = {
-      {"SetAlphaOpaque", [](TDIB& B, const TRect& R) { B.SetAlphaOpaque(R); }, [](uint32_t P) { return P | 0xFF000000u; }},
+      {"SetAlphaOpaque", [](TDIB& B, const TRect& R) { B.SetAlphaOpaque(R); },
+       [](uint32_t P) { return P | 0xFF000000u; }},
       {"Premultiply", [](TDIB& B, const TRect& R) { B.Premultiply(R); }, PremulOracle},
       {"Unpremultiply", [](TDIB& B, const TRect& R) { B.Unpremultiply(R); }, UnpremultiplyReference},
       {"ScaleColors 0.7", [](TDIB& B, const TRect& R) { B.ScaleColors(R, 0.7); },
@@ -440,14 +455,15 @@ TEST(Composite, FollowsTheKernelWithTheSecondSourceShifted) {
     TScene Src(Case, 32), Dst(Case + 3333, 32);
     TDIB Second(Src.Bitmap.Width() + 4, Src.Bitmap.Height() + 4, 32, true);
     RandomImage(Second, Src.Rng);
-    const TRect SrcRect = Intersect(RandomRect(Src.Rng, Src.Bitmap.Width(), Src.Bitmap.Height()),
-                                    PixelArea(Src.Bitmap));
+    const TRect SrcRect =
+        Intersect(RandomRect(Src.Rng, Src.Bitmap.Width(), Src.Bitmap.Height()), PixelArea(Src.Bitmap));
     const sys::POINT Pos2{Between(Src.Rng, 0, 4), Between(Src.Rng, 0, 4)};
     const sys::POINT DestPos{Between(Src.Rng, -3, 6), Between(Src.Rng, -3, 6)};
     const int Op = Case % 12, A1 = static_cast<int>(Src.Rng() % 256), A2 = static_cast<int>(Src.Rng() % 256);
     TDIB Expected(Dst.Bitmap, true);
     EachCopied(Src.Bitmap, Dst.Bitmap, DestPos.x, DestPos.y, SrcRect, [&](int DX, int DY, int SX, int SY) {
-      const int S2X = SX - Src.Bitmap.OriginX - SrcRect.left + Pos2.x, S2Y = SY - Src.Bitmap.OriginY - SrcRect.top + Pos2.y;
+      const int S2X = SX - Src.Bitmap.OriginX - SrcRect.left + Pos2.x,
+                S2Y = SY - Src.Bitmap.OriginY - SrcRect.top + Pos2.y;
       Put(Expected, DX, DY, CompositeOracle(At(Src.Bitmap, SX, SY), At(Second, S2X, S2Y), Op, A1, A2));
     });
     Src.Bitmap.Composite(&Second, Pos2, &Dst.Bitmap, DestPos, SrcRect, Op, A1, A2);
@@ -458,8 +474,8 @@ TEST(Composite, FollowsTheKernelWithTheSecondSourceShifted) {
 // The filter on one pixel of a fresh copy of the picture: what the in-place filter gives there.
 uint32_t BoxOracle(const TDIB& B, int X, int Y, int MW, int MH, int AX, int AY) {
   TDIB Copy(B, true);
-  Ipp.ippiFilterBox_8u_C4IR(Copy.Image->Bits + Y * Copy.Stride + X * 4, Copy.Stride, IppiSize{1, 1},
-                            IppiSize{MW, MH}, IppiPoint{AX, AY});
+  Ipp.ippiFilterBox_8u_C4IR(Copy.Image->Bits + Y * Copy.Stride + X * 4, Copy.Stride, IppiSize{1, 1}, IppiSize{MW, MH},
+                            IppiPoint{AX, AY});
   return At(Copy, X, Y);
 }
 
@@ -477,7 +493,8 @@ TEST(BoxBlur, ChangesThePixelsWhoseMaskFitsTheArea) {
     const TRect Clip = S.Bitmap.ClipRect;
     const TRect ClipInner{Clip.left + AX, Clip.top + AY, Clip.right - (MW - 1 - AX), Clip.bottom - (MH - 1 - AY)};
     const TRect Pixels0{-S.Bitmap.OriginX + AX, -S.Bitmap.OriginY + AY,
-                        S.Bitmap.Width() - S.Bitmap.OriginX - (MW - 1 - AX), S.Bitmap.Height() - S.Bitmap.OriginY - (MH - 1 - AY)};
+                        S.Bitmap.Width() - S.Bitmap.OriginX - (MW - 1 - AX),
+                        S.Bitmap.Height() - S.Bitmap.OriginY - (MH - 1 - AY)};
     for (int Y = 0; Y < S.Bitmap.Height() && Fits; ++Y)
       for (int X = 0; X < S.Bitmap.Width(); ++X) {
         const int RX = X - S.Bitmap.OriginX, RY = Y - S.Bitmap.OriginY;
@@ -500,9 +517,9 @@ TEST(CopyWithBorder, RepeatsEdgesOrPadsWithZero) {
     Dest.FillRect(Dest.BoundsRect(), 9, 256);
     Src.CopyWithBorder(&Dest, 0, 0, Replicate, TRect{2, 1, 1, 1}, Src.BoundsRect());
     const uint32_t R = Replicate ? 1 : 0;
-    const std::vector<uint32_t> Want = Replicate
-        ? std::vector<uint32_t>{1, 1, 1, 2, 2, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 3, 3, 3, 4, 4}
-        : std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 3, 4, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint32_t> Want =
+        Replicate ? std::vector<uint32_t>{1, 1, 1, 2, 2, 1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 3, 3, 3, 4, 4}
+                  : std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 3, 4, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(Pixels(Dest), Want) << "replicate " << R;
   }
 }

@@ -40,7 +40,7 @@ TEST(Image, SizesStridesAndKinds) {
     int Stride;
     bool Device;
   };
-  const TRow Rows[] = {{3, 2, 32, false, 12, true}, {3, 2, 32, true, 12, false}, {3, 2, 24, false, 12, false},
+  const TRow Rows[] = {{3, 2, 32, false, 12, true},  {3, 2, 32, true, 12, false}, {3, 2, 24, false, 12, false},
                        {5, 1, 16, false, 12, false}, {5, 1, 8, false, 8, false},  {9, 1, 4, false, 8, false},
                        {33, 1, 1, false, 8, false},  {0, -4, 32, true, 4, false}};
   for (const TRow& Row : Rows) {
@@ -102,7 +102,8 @@ TEST(Image, MemoryThatCannotBeMadeRaisesAndKeepsTheOldImage) {
   TDIB B(2, 2, 32, true);
   Put(B, 1, 1, 0x12345678u);
   const int Max = std::numeric_limits<int>::max();
-  for (const auto& [W, H, BitCount] : {std::tuple{Max, 2, 32}, std::tuple{65536, 32768, 32}, std::tuple{46341, 46341, 8}}) {
+  for (const auto& [W, H, BitCount] :
+       {std::tuple{Max, 2, 32}, std::tuple{65536, 32768, 32}, std::tuple{46341, 46341, 8}}) {
     try {
       B.SetSize(W, H, BitCount);
       FAIL() << W << "x" << H;
@@ -184,7 +185,8 @@ TEST(PixelModes, CopyBlendOfAnOpaqueColourIsSourceOver) {
       B.BlendPixel(B, 0, 0, Weight, 0xFF336699u);
       for (int I = 0; I < 4; ++I) {
         const int D = (Dest >> (8 * I)) & 255, C = (0xFF336699u >> (8 * I)) & 255;
-        EXPECT_EQ(static_cast<int>((At(B, 0, 0) >> (8 * I)) & 255), D + (C - D) * Weight / 256 - ((C - D) * Weight % 256 < 0));
+        EXPECT_EQ(static_cast<int>((At(B, 0, 0) >> (8 * I)) & 255),
+                  D + (C - D) * Weight / 256 - ((C - D) * Weight % 256 < 0));
       }
     }
 }
@@ -261,7 +263,7 @@ TEST(BitCount, ConversionsKeepColours) {
   const TRow Rows[] = {
       {24, 32, 0x123456u, 0xFF123456u}, {32, 24, 0x80123456u, 0x123456u}, {32, 16, 0xFFFF0000u, 0x7C00u},
       {16, 32, 0x03E0u, 0xFF00FF00u},   {32, 8, 0xFFFF0000u, 0xE0u},      {32, 8, 0xFF00FF00u, 0x1Cu},
-      {32, 4, 0xFF0000FFu, 0x10u},       {32, 1, 0xFFC0C0C0u, 0x80u},      {24, 1, 0x303030u, 0x00u},
+      {32, 4, 0xFF0000FFu, 0x10u},      {32, 1, 0xFFC0C0C0u, 0x80u},      {24, 1, 0x303030u, 0x00u},
   };
   for (const TRow& Row : Rows) {
     TDIB B(1, 1, Row.From, true);
@@ -301,8 +303,8 @@ TEST(Strips, FramesFollowTheCount) {
     int Width, CVCount, Frames, FrameWidth;
     std::vector<int> Lefts;
   };
-  const TRow Rows[] = {{160, -16, 10, 16, {0, 16, 32}}, {100, 3, 3, 34, {0, 34, 67}}, {90, 1, 1, 90, {0}},
-                       {40, 0, 1, 40, {0}}};
+  const TRow Rows[] = {
+      {160, -16, 10, 16, {0, 16, 32}}, {100, 3, 3, 34, {0, 34, 67}}, {90, 1, 1, 90, {0}}, {40, 0, 1, 40, {0}}};
   for (const TRow& Row : Rows) {
     TDIBmp B(Row.Width, 16, 32, true);
     B.CVCount = Row.CVCount;
@@ -385,7 +387,8 @@ TEST(Margins, GrowAndCropAroundThePicture) {
     ASSERT_EQ(B.Height(), static_cast<int>(Row.Rows.size()));
     ASSERT_EQ(B.Width(), static_cast<int>(std::strlen(Row.Rows[0])));
     for (int Y = 0; Y < B.Height(); ++Y)
-      for (int X = 0; X < B.Width(); ++X) EXPECT_EQ(At(B, X, Y), static_cast<uint32_t>(Row.Rows[Y][X])) << X << "," << Y;
+      for (int X = 0; X < B.Width(); ++X)
+        EXPECT_EQ(At(B, X, Y), static_cast<uint32_t>(Row.Rows[Y][X])) << X << "," << Y;
   }
 }
 
@@ -652,11 +655,21 @@ TEST(MissingKernels, OperationsOnThemDoNothing) {
   ClearIppKernels();
   const std::vector<std::pair<const char*, std::function<void(TDIB&, TDIB&)>>> Ops = {
       {"opaque fill", [](TDIB& A, TDIB&) { A.FillRect(A.BoundsRect(), 0xFFFFFFFFu, 256); }},
-      {"add", [](TDIB& A, TDIB&) { A.SetPixelMode(pmAdd); A.FillRect(A.BoundsRect(), 0xFFFFFFFFu, 256); }},
+      {"add",
+       [](TDIB& A, TDIB&) {
+         A.SetPixelMode(pmAdd);
+         A.FillRect(A.BoundsRect(), 0xFFFFFFFFu, 256);
+       }},
       {"copy", [](TDIB& A, TDIB& B) { B.DrawTo(&A, 0, 0, B.BoundsRect()); }},
       {"cross-fade", [](TDIB& A, TDIB& B) { B.CrossFadeTo(&A, 0, 0, B.BoundsRect(), 128); }},
-      {"composite", [](TDIB& A, TDIB& B) { B.Composite(&B, {0, 0}, &A, {0, 0}, B.BoundsRect(), 0, 255, 255); }},
-      {"border", [](TDIB& A, TDIB& B) { B.CopyWithBorder(&A, 0, 0, true, TRect{1, 1, 1, 1}, TRect{0, 0, 2, 2}); }},
+      {"composite",
+       [](TDIB& A, TDIB& B) {
+         B.Composite(&B, {0, 0}, &A, {0, 0}, B.BoundsRect(), 0, 255, 255);
+       }},
+      {"border",
+       [](TDIB& A, TDIB& B) {
+         B.CopyWithBorder(&A, 0, 0, true, TRect{1, 1, 1, 1}, TRect{0, 0, 2, 2});
+       }},
       {"opaque alpha", [](TDIB& A, TDIB&) { A.SetAlphaOpaque(A.BoundsRect()); }},
       {"premultiply", [](TDIB& A, TDIB&) { A.Premultiply(A.BoundsRect()); }},
       {"blur", [](TDIB& A, TDIB&) { A.BoxBlur(A.BoundsRect(), 3, 3, 1, 1); }},
