@@ -212,41 +212,29 @@ TEST(FillRect, OutsideTheClipChangesNothing) {
 }
 
 TEST(FramesAndBevels, PaintTheDocumentedBands) {
+  enum TShape { Frame, Bevel, FramedFill };
   struct TRow {
-    const char* Name;
-    std::function<void(TDIB&)> Draw;
-    std::vector<const char*> Rows;  // L light/frame, D dark, F fill, . untouched
+    TShape Shape;
+    int Thickness;
+    std::vector<const char*> Rows;  // L light or frame colour (1), D dark (2), F fill (3), . untouched
   };
   const TRow Rows[] = {
-      {"frame 1",
-       [](TDIB& B) {
-         B.FrameRect(TRect{0, 0, 5, 4}, 1, 1, 256);
-       },
-       {"LLLLL", "L...L", "L...L", "LLLLL"}},
-      {"frame 2",
-       [](TDIB& B) {
-         B.FrameRect(TRect{0, 0, 5, 4}, 1, 2, 256);
-       },
-       {"LLLLL", "LLLLL", "LLLLL", "LLLLL"}},
-      {"bevel",
-       [](TDIB& B) {
-         B.BevelFrame(TRect{0, 0, 5, 4}, 1, 256, 2);
-       },
-       {"LLLLD", "L...D", "L...D", "DDDDD"}},
-      {"framed fill",
-       [](TDIB& B) {
-         B.FramedFill(TRect{0, 0, 5, 4}, 1, 1, 256, 3);
-       },
-       {"LLLLL", "LFFFL", "LFFFL", "LLLLL"}},
+      {Frame, 1, {"LLLLL", "L...L", "L...L", "LLLLL"}},
+      {Frame, 2, {"LLLLL", "LLLLL", "LLLLL", "LLLLL"}},
+      {Bevel, 1, {"LLLLD", "L...D", "L...D", "DDDDD"}},
+      {FramedFill, 1, {"LLLLL", "LFFFL", "LFFFL", "LLLLL"}},
   };
+  const TRect R{0, 0, 5, 4};
   for (const TRow& Row : Rows) {
     TDIB B(5, 4, 32, true);
-    Row.Draw(B);
+    if (Row.Shape == Frame) B.FrameRect(R, 1, Row.Thickness, 256);
+    if (Row.Shape == Bevel) B.BevelFrame(R, 1, 256, 2);
+    if (Row.Shape == FramedFill) B.FramedFill(R, 1, Row.Thickness, 256, 3);
     for (int Y = 0; Y < 4; ++Y)
       for (int X = 0; X < 5; ++X) {
         const char Want = Row.Rows[Y][X];
         const uint32_t Expected = Want == 'L' ? 1 : Want == 'D' ? 2 : Want == 'F' ? 3 : 0;
-        EXPECT_EQ(At(B, X, Y), Expected) << Row.Name << " at " << X << "," << Y;
+        EXPECT_EQ(At(B, X, Y), Expected) << "shape " << Row.Shape << " at " << X << "," << Y;
       }
   }
 }
