@@ -155,7 +155,10 @@ int NearestColumn(double Dx0, int Count) {
 // False for a disc that draws nothing.
 bool MakeDisc(const TDIB& Bitmap, double CX, double CY, double InnerRadius, double Radius, double Opacity,
               TDisc& D) {
-  if (!(Radius > 0) || !(Opacity > 0) || !AllFinite({CX, CY, InnerRadius, Radius, Opacity})) return false;
+  // Radii whose squares would overflow draw nothing.
+  if (!(Radius > 0 && Radius < 1e150) || !(Opacity > 0) || !(std::fabs(InnerRadius) < 1e150) ||
+      !AllFinite({CX, CY}))
+    return false;
   D.Box = RoundBox(Bitmap, CX, CY, Radius + 0.5, Radius + 0.5);
   if (IsEmpty(D.Box)) return false;
   D.Dx0 = D.Box.left - CX;
@@ -680,7 +683,7 @@ struct TSoftEllipse {
 double SoftIntensity(const TSoftEllipse& E, int X, int Y) {
   double Dx = X - E.CX, Dy = (Y - E.CY) / E.Aspect;
   double T = 1 - std::sqrt(Dx * Dx + Dy * Dy) / E.Radius;
-  if (E.Hardness == 0) return T;
+  if (E.Hardness == 0 || T <= 0) return T;  // both curves are at 0 or below outside
   return std::min(1.0, (std::exp(E.LogBase * T) - 1) / E.Hardness);
 }
 
