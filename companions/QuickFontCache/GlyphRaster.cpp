@@ -39,9 +39,13 @@ bool CvfontOutline(const TCvFont& Font, const TCvGlyph& Glyph, float Height, FT_
 
 void Shape(FT_Outline& Outline, const TRasterParams& P, int Phase, bool Heavy) {
   const float Strength = P.Weight + (Heavy ? 2.0f : 0.0f);
-  if (Strength != 0)
-    FT_Outline_EmboldenXY(&Outline, FT_Pos(std::lround(Strength * 64)),
-                          FT_Pos(std::lround(Strength * (1 - P.WeightAspect) * 64)));
+  if (Strength != 0) {
+    // The weight widens the glyph; WeightAspect is the share that also makes it taller. FreeType grows
+    // the outline to the right and upwards only, so it is moved back by half to stay centred.
+    const FT_Pos X = std::lround(Strength * 64), Y = std::lround(Strength * P.WeightAspect * 64);
+    FT_Outline_EmboldenXY(&Outline, X, Y);
+    FT_Outline_Translate(&Outline, -X / 2, -Y / 2);
+  }
   FT_Matrix M{Fixed(P.Aspect), Fixed(P.Italic), 0, 0x10000};
   FT_Outline_Transform(&Outline, &M);
   FT_Outline_Translate(&Outline, Phase * 64 / GlyphPhases, 0);

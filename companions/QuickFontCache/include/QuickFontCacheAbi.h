@@ -13,7 +13,7 @@ struct TQFParams {
   float Height = 16;  // pixels, 1..1000
   float Aspect = 1;   // horizontal stretch
   float Weight = 0;   // emboldening; negative thins
-  float WeightAspect = 0;  // share of the weight applied horizontally only, never below 0
+  float WeightAspect = 0;  // share of the weight that also applies vertically (0: widen only), never below 0
   float Italic = 0;        // slant, as x shift per unit of height
   float Sharpness = 1;
   uint16_t Filter = 1;   // TQFFilter

@@ -30,6 +30,7 @@ class GlyphFontsTest : public FontCacheTest {
     const std::string Path = std::string(TROVANELLA_SHARED_DIR) + "Artwork/Fonts/" + File;
     TQFParams Params = Sized(16);
     Params.FontFlags = 0x20;
+    Params.WeightAspect = 1;  // the outline all round, as the cursors have it
     Params.Weight = 1.25f;
     TFont Dark = Open(Path, Params);
     Params.Weight = 0;

@@ -92,11 +92,18 @@ TEST_F(GlyphCursorSet, EveryGlyphIsRegisteredPicturedAndRemoved) {
   for (TCursor N : KeptStandard) EXPECT_EQ(Screen->Cursors(N), System[static_cast<size_t>(N + 22)]) << N;
   EXPECT_NE(Screen->Cursors(crDefault), sys::LoadCursor(nullptr, sys::IDC_ARROW));
 
+  // The arrow's tip is its hot spot: ink there, nothing above or left of the outline.
   sys::ICONINFO Arrow{};
   ASSERT_TRUE(sys::GetIconInfo(Screen->Cursors(crArrow), &Arrow));
   EXPECT_EQ(Arrow.fIcon, sys::FALSE);
-  EXPECT_LE(Arrow.xHotspot, 4u);
-  EXPECT_LE(Arrow.yHotspot, 4u);
+  sys::DIBSECTION Section{};
+  ASSERT_EQ(sys::GetObject(Arrow.hbmColor, sizeof(Section), &Section), int(sizeof(Section)));
+  const auto AlphaAt = [&](int X, int Y) {
+    return static_cast<const uint8_t*>(Section.dsBm.bmBits)[(Y * Section.dsBm.bmWidth + X) * 4 + 3];
+  };
+  const int X = int(Arrow.xHotspot), Y = int(Arrow.yHotspot);
+  EXPECT_GT(AlphaAt(X, Y), 128);
+  EXPECT_EQ(AlphaAt(X - 3, Y - 3), 0);
   sys::DeleteObject(Arrow.hbmColor);
   sys::DeleteObject(Arrow.hbmMask);
 
