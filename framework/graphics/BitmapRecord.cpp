@@ -1,7 +1,7 @@
 #include "BitmapRecord.h"
 
+#include <cstdlib>
 #include <limits>
-#include <new>
 
 #include "SysUtils.h"
 
@@ -17,15 +17,15 @@ int32_t PixelBytes(int64_t Width, int64_t Height, int BitCount) {
   return static_cast<int32_t>(Size);
 }
 
-std::vector<uint8_t> MakePixels(int64_t Size) {
-  try {
-    return std::vector<uint8_t>(static_cast<size_t>(Size));
-  } catch (const std::bad_alloc&) {
-    throw EOutOfResources(u"DIB cannot be made");
-  } catch (const std::length_error&) {
-    throw EOutOfResources(u"DIB cannot be made");
-  }
+TPixelMemory::TPixelMemory(int64_t Size) {
+  if (Size <= 0) return;
+  const bool Fits = static_cast<uint64_t>(Size) <= std::numeric_limits<size_t>::max();
+  FData.reset(Fits ? static_cast<uint8_t*>(std::calloc(static_cast<size_t>(Size), 1)) : nullptr);
+  if (!FData) throw EOutOfResources(u"DIB cannot be made");
+  FSize = static_cast<size_t>(Size);
 }
+
+void TPixelMemory::TFree::operator()(uint8_t* P) const { std::free(P); }
 
 bool IsValidBitCount(int BitCount) {
   return BitCount == 1 || BitCount == 4 || BitCount == 8 || BitCount == 16 || BitCount == 24 || BitCount == 32;

@@ -2,8 +2,10 @@
 // A picture decoded from a file, before it becomes a bitmap's image, and the size checks every decoder
 // shares. Decoders fill a record completely (or raise) before the bitmap is touched, so a bad file never
 // costs the bitmap its previous image.
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <utility>
 
 #include "Gdi.h"
 
@@ -18,9 +20,35 @@ struct TBitmapLayout {
   int32_t PixelsPerUnit = 0;  // horizontal resolution the file gives, 0 for none
 };
 
+// Zero-filled pixel memory. It comes from calloc, whose fresh pages cost nothing until they are written,
+// so a small file that rightly claims a large picture costs no time before its pixels are used.
+class TPixelMemory {
+ public:
+  TPixelMemory() = default;
+  // Raises EOutOfResources "DIB cannot be made" when the memory cannot be had.
+  explicit TPixelMemory(int64_t Size);
+  TPixelMemory(TPixelMemory&& Other) noexcept : FData(std::move(Other.FData)), FSize(std::exchange(Other.FSize, 0)) {}
+  TPixelMemory& operator=(TPixelMemory&& Other) noexcept {
+    FData = std::move(Other.FData);
+    FSize = std::exchange(Other.FSize, 0);
+    return *this;
+  }
+  uint8_t* data() const { return FData.get(); }
+  size_t size() const { return FSize; }
+  // Counts only the first NewSize bytes from now on; the memory stays.
+  void Shrink(size_t NewSize) { FSize = NewSize < FSize ? NewSize : FSize; }
+
+ private:
+  struct TFree {
+    void operator()(uint8_t* P) const;
+  };
+  std::unique_ptr<uint8_t, TFree> FData;
+  size_t FSize = 0;
+};
+
 struct TBitmapRecord {
   TBitmapLayout Layout;
-  std::vector<uint8_t> Pixels;  // plain rows: top row first, StrideOf(Width, BitCount) bytes each
+  TPixelMemory Pixels;  // plain rows: top row first, StrideOf(Width, BitCount) bytes each
 };
 
 constexpr uint32_t BI_RLE8 = 1, BI_RLE4 = 2;
@@ -30,8 +58,6 @@ int64_t StrideOf(int64_t Width, int BitCount);
 // Bytes of plain rows of that size; raises "DIB is invalid" unless both sides are positive and the total
 // fits a 32-bit image size.
 int32_t PixelBytes(int64_t Width, int64_t Height, int BitCount);
-// Zero-filled pixel memory; raises EOutOfResources "DIB cannot be made" when there is none to be had.
-std::vector<uint8_t> MakePixels(int64_t Size);
 // 1, 4, 8, 16, 24 or 32.
 bool IsValidBitCount(int BitCount);
 // Raises EInvalidGraphic "DIB is invalid".

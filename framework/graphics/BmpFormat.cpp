@@ -132,14 +132,13 @@ void ReadPlainRows(TStream& Stream, TBitmapRecord& Record, bool BottomUp) {
   const TBitmapLayout& L = Record.Layout;
   const int32_t Size = PixelBytes(L.Width, L.Height, L.BitCount);
   if (Remaining(Stream) < Size) InvalidDIB();
-  Record.Pixels = MakePixels(Size);
-  ReadExact(Stream, Record.Pixels.data(), Size);
+  Record.Pixels = TPixelMemory(Size);
+  uint8_t* Bits = Record.Pixels.data();
+  ReadExact(Stream, Bits, Size);
   if (!BottomUp) return;
   const size_t Stride = static_cast<size_t>(StrideOf(L.Width, L.BitCount));
   for (size_t Top = 0, Bottom = static_cast<size_t>(L.Height) - 1; Top < Bottom; ++Top, --Bottom)
-    std::swap_ranges(Record.Pixels.begin() + static_cast<ptrdiff_t>(Top * Stride),
-                     Record.Pixels.begin() + static_cast<ptrdiff_t>((Top + 1) * Stride),
-                     Record.Pixels.begin() + static_cast<ptrdiff_t>(Bottom * Stride));
+    std::swap_ranges(Bits + Top * Stride, Bits + (Top + 1) * Stride, Bits + Bottom * Stride);
 }
 
 // The encoded bytes, kept in memory of at least the decoded size so that a stray plain read of a still
@@ -149,10 +148,10 @@ void ReadRleData(TStream& Stream, TBitmapRecord& Record, uint32_t SizeImage) {
   const int64_t Size = SizeImage ? SizeImage : Left;
   if (Size > Left || Size > std::numeric_limits<int32_t>::max()) InvalidDIB();
   const TBitmapLayout& L = Record.Layout;
-  Record.Pixels = MakePixels(std::max<int64_t>(Size, PixelBytes(L.Width, L.Height, L.BitCount)));
+  Record.Pixels = TPixelMemory(std::max<int64_t>(Size, PixelBytes(L.Width, L.Height, L.BitCount)));
   ReadExact(Stream, Record.Pixels.data(), Size);
   DecodeRle(L, Record.Pixels.data(), static_cast<size_t>(Size), nullptr);
-  Record.Pixels.resize(static_cast<size_t>(Size));
+  Record.Pixels.Shrink(static_cast<size_t>(Size));
 }
 
 // ---- Writing

@@ -32,7 +32,7 @@ class TLoadedImage : public TDIBSharedImage {
   }
 
  private:
-  std::vector<uint8_t> Pixels;
+  TPixelMemory Pixels;
   std::vector<uint8_t> Block;
 };
 
@@ -102,7 +102,7 @@ TBitmapRecord PlainCopy(const TDIBSharedImage& Image) {
   TBitmapRecord Record;
   Record.Layout = LayoutOf(Image);
   TBitmapLayout& L = Record.Layout;
-  Record.Pixels = MakePixels(PixelBytes(L.Width, L.Height, L.BitCount));
+  Record.Pixels = TPixelMemory(PixelBytes(L.Width, L.Height, L.BitCount));
   if (Image.Compressed)
     DecodeRle(L, Image.Bits, static_cast<size_t>(Image.Size), Record.Pixels.data());
   else
@@ -114,7 +114,7 @@ TBitmapRecord PlainCopy(const TDIBSharedImage& Image) {
 // Straight alpha to premultiplied, rounding to nearest.
 void PremultiplyRecord(TBitmapRecord& Record) {
   for (size_t I = 0; I + 4 <= Record.Pixels.size(); I += 4) {
-    uint8_t* P = &Record.Pixels[I];
+    uint8_t* P = Record.Pixels.data() + I;
     for (int C = 0; C < 3; ++C) P[C] = static_cast<uint8_t>((P[C] * P[3] + 127) / 255);
   }
 }

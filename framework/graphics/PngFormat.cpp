@@ -147,7 +147,7 @@ TBitmapRecord ReadPng(TStream& Stream) {
   Codec.Run([&] { ReadHeader(Codec.Png, Codec.Info, Header); });
   TBitmapRecord Record;
   TBitmapLayout& L = Record.Layout;
-  Record.Pixels = MakePixels(PixelBytes(Header.Width, Header.Height, Header.BitCount));
+  Record.Pixels = TPixelMemory(PixelBytes(Header.Width, Header.Height, Header.BitCount));
   L.Width = static_cast<int32_t>(Header.Width);
   L.Height = static_cast<int32_t>(Header.Height);
   L.BitCount = Header.BitCount;

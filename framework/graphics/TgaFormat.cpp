@@ -30,7 +30,7 @@ TBitmapRecord ReadTga(TStream& Stream) {
   if (!IsValidBitCount(L.BitCount)) InvalidDIB();
   const uint32_t Width = Get16(H + 12), Height = Get16(H + 14);
   if (!Width || !Height) return Record;
-  Record.Pixels = MakePixels(PixelBytes(Width, Height, L.BitCount));
+  Record.Pixels = TPixelMemory(PixelBytes(Width, Height, L.BitCount));
   L.Width = static_cast<int32_t>(Width);
   L.Height = static_cast<int32_t>(Height);
   if (H[2] == TrueColor) ReadRows(Stream, Record);
