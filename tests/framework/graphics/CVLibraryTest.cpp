@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "GraphicsEnvironment.h"
 #include "Modules.h"
 #include "Registry.h"
 #include "Unicode.h"
@@ -24,8 +25,7 @@ class CVLibraryTest : public ::testing::Test {
     fs::create_directories(Root / "engine");
   }
   void TearDown() override {
-    unsetenv("TROVANELLA_SETTINGS");
-    sys::ReloadSettings();
+    UseTheBuildsSettings();
     FinalizeCVLibrary();
     fs::remove_all(Root);
   }
