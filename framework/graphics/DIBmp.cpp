@@ -278,10 +278,11 @@ void MakePixels(TDIBSharedImage& Image) {
 // A fresh, zeroed image; raises EOutOfResources (and leaks nothing) when its memory cannot be made.
 // Devices hold 32-bit pixels only, so other bit counts are always memory-only.
 TDIBSharedImage* NewImage(int Width, int Height, int BitCount, bool MemoryOnly, const TPixelFormat& Format) {
-  const int64_t Stride = (static_cast<int64_t>(Width) * BitCount + 31) / 32 * 4;
-  const int64_t Size = Stride * Height;
   if (!ValidBitCount(BitCount)) throw EInvalidGraphic(u"DIB is invalid");
-  if (Width <= 0 || Height <= 0 || Size >= MaxPixelBytes) CannotBeMade();
+  const int64_t Stride = (static_cast<int64_t>(Width) * BitCount + 31) / 32 * 4;
+  // Compared by division: the product of a huge stride and height would not fit even 64 bits.
+  if (Width <= 0 || Height <= 0 || Height > (MaxPixelBytes - 1) / Stride) CannotBeMade();
+  const int64_t Size = Stride * Height;
   auto* Image = new TDIBSharedImage;
   Image->BitCount = BitCount;
   Image->Width = Width;
@@ -1036,15 +1037,15 @@ void TDIB::Rescale(int Flags, double YFactor, double XFactor) {
   TDIBmp Copy(*this, true);
   const int OldWidth = FWidth, OldHeight = FHeight;
   int NewWidth = RoundEven(XFactor * FWidth);
-  int Frames = 1;
+  int Frames = 1, FrameW = 0;
   if (Strip) {
     Frames = Strip->FrameCount();
-    const int W = std::max(RoundEven(XFactor * Strip->FrameWidth()), 1);
-    NewWidth = W * Frames;
-    if (Strip->CVCount < 0) Strip->CVCount = -W;
+    FrameW = std::max(RoundEven(XFactor * Strip->FrameWidth()), 1);
+    NewWidth = SumOfSizes(int64_t{FrameW} * Frames, 0, 0);
     Copy.CVCount = Frames;
   }
   SetSize(std::max(NewWidth, 1), std::max(RoundEven(YFactor * FHeight), 1), BitCount);
+  if (Strip && Strip->CVCount < 0) Strip->CVCount = -FrameW;
   if (!(Flags & 4)) {
     XFactor = static_cast<double>(FWidth) / OldWidth;
     YFactor = static_cast<double>(FHeight) / OldHeight;
@@ -1064,8 +1065,8 @@ void TDIB::SetDPI(int NewDPI, int Flags) {
   NewDPI = std::max(NewDPI, 96);
   if (NewDPI == DPI) return;
   const double Factor = static_cast<double>(NewDPI) / std::max(DPI, 96);
-  DPI = NewDPI;
   Rescale(Flags, Factor, Factor);
+  DPI = NewDPI;
 }
 
 // --- 12 margins ---

@@ -350,6 +350,15 @@ TEST(Resolution, SetDPIScalesFromTheOldResolution) {
   EXPECT_EQ(B.Height(), 30);
 }
 
+TEST(Resolution, AScaleTooLargeForMemoryChangesNothing) {
+  TDIBmp B(32, 8, 32, true);
+  B.CVCount = -8;
+  EXPECT_THROW(B.SetDPI(96 * 100000, 0), EOutOfResources);
+  EXPECT_EQ(std::tuple(B.DPI, B.Width(), B.Height(), B.CVCount), std::tuple(96, 32, 8, -8));
+  EXPECT_THROW(B.Rescale(0, 1e300, 1e300), EOutOfResources);
+  EXPECT_EQ(std::tuple(B.Width(), B.CVCount), std::tuple(32, -8));
+}
+
 TEST(Strips, DrawAreaBlendsOnlyInAlphaBlendMode) {
   for (TDIBmpDrawMode Mode : {dmNormal, dmAlphaBlend}) {
     TDIBmp Glyph(1, 1, 32, true);
