@@ -5,27 +5,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 
 #include "DIBmp.h"
 #include "QuickCursors.h"
 #include "QuickFont.h"
-#include "Registry.h"
-#include "Unicode.h"
+#include "Session.h"
 
 namespace {
-
-void UseTheBuildsSharedFolder() {
-  const auto None = std::filesystem::temp_directory_path() / "font-startup-bench-no-settings.reg";
-  setenv("TROVANELLA_SETTINGS", None.c_str(), 1);
-  sys::HKEY Key = nullptr;
-  sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, u"Software\\Corvanta\\Shared\\Paths", &Key);
-  const std::u16string Folder = sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR);
-  sys::RegSetValueEx(Key, u"Shared DLLs", 0, sys::REG_SZ, reinterpret_cast<const sys::BYTE*>(Folder.c_str()),
-                     static_cast<sys::DWORD>((Folder.size() + 1) * sizeof(char16_t)));
-  sys::RegCloseKey(Key);
-}
 
 void StartAndEnd() {
   InitQuickFont();
@@ -45,7 +31,7 @@ using TMs = std::chrono::duration<double, std::milli>;
 
 int main(int argc, char** argv) {
   const auto Begin = std::chrono::steady_clock::now();
-  UseTheBuildsSharedFolder();  // the first use of the settings also lists the installed fonts
+  host::RecordSharedFolder();  // the first use of the settings also lists the installed fonts
   const auto Settings = std::chrono::steady_clock::now();
   InitDIBmp();
   const auto Start = std::chrono::steady_clock::now();

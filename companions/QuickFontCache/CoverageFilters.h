@@ -16,18 +16,7 @@
 #include <cstdint>
 #include <vector>
 
-enum TQFFilterValue : uint16_t {
-  QFF_None,
-  QFF_Default,
-  QFF_Sharper,
-  QFF_Smoother,
-  QFF_Greyscale,
-  QFF_Blur,
-  QFF_LightShadow,
-  QFF_StrongShadow,
-  QFF_Glow,
-  QFF_OutGlow,
-};
+#include "QuickFontCacheAbi.h"
 
 struct TCoverage {
   int Width = 0;

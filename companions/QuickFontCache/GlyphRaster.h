@@ -8,8 +8,6 @@
 #include "FontFaces.h"
 #include "QuickFontCacheAbi.h"
 
-enum TQFHintingValue : uint16_t { QFH_None, QFH_Default, QFH_Light, QFH_Internal, QFH_LCD };
-
 // The parameter record with every value finite and within what the rasteriser can take. Weight is
 // in pixels: the strokes grow by that much in total (WeightAspect 1 only across), so a weight and the
 // same XSpacing keep the letters' gaps.

@@ -7,6 +7,22 @@
 
 #include "SysTypes.h"
 
+// The parameter record's filter and hinting values; what each does is the library's.
+enum TQFFilter : uint16_t {
+  QFF_None,
+  QFF_Default,
+  QFF_Sharper,
+  QFF_Smoother,
+  QFF_Greyscale,
+  QFF_Blur,
+  QFF_LightShadow,
+  QFF_StrongShadow,
+  QFF_Glow,
+  QFF_OutGlow
+};
+
+enum TQFHinting : uint16_t { QFH_None, QFH_Default, QFH_Light, QFH_Internal, QFH_LCD };
+
 // How a font is rasterised (36 bytes, passed by address and copied by the library).
 struct TQFParams {
   int32_t Reserved = 0;
@@ -16,8 +32,8 @@ struct TQFParams {
   float WeightAspect = 0;  // share of the weight that also applies vertically (0: widen only), never below 0
   float Italic = 0;        // slant, as x shift per unit of height
   float Sharpness = 1;
-  uint16_t Filter = 1;   // TQFFilter
-  uint16_t Hinting = 1;  // TQFHinting
+  uint16_t Filter = QFF_Default;   // TQFFilter
+  uint16_t Hinting = QFH_Default;  // TQFHinting
   uint32_t FontFlags = 0;
 };
 static_assert(sizeof(TQFParams) == 36);
