@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "AggVector.h"
 #include "BmpLists.h"
 #include "DIBmp.h"
 #include "FormReader.h"
@@ -251,6 +252,27 @@ TEST(OriginAndClip, ANewImageResetsTheClipAndKeepsTheOrigin) {
   EXPECT_EQ(B.OriginX, 1);
   EXPECT_EQ(B.GetClipRect(), (TRect{-1, -1, 5, 5}));
   EXPECT_EQ(B.Data, B.Image->Bits + B.Stride + 4);
+}
+
+TEST(OriginAndClip, TheVectorObjectFollowsImagesOriginAndClip) {
+  TDIB B(4, 4, 32, true);
+  TAggVector* V = B.Vector();
+  ASSERT_NE(V, nullptr);
+  V->SetFillColor(0xFFFFFFFFu);
+  V->NoLine();
+  B.SetSize(8, 8, 32);
+  V->Rectangle(6, 6, 8, 8);
+  EXPECT_EQ(At(B, 7, 7), 0xFFFFFFFFu);
+  B.MoveOrigin(2, 3, 1);
+  V->SetFillColor(0xFF0000FFu);
+  V->Rectangle(0, 0, 1, 1);
+  EXPECT_EQ(At(B, 2, 3), 0xFF0000FFu);
+  B.SetClipRect(TRect{1, 0, 2, 1}, 1);
+  V->SetFillColor(0xFF00FF00u);
+  V->Rectangle(-2, -3, 6, 5);
+  EXPECT_EQ(At(B, 3, 3), 0xFF00FF00u);
+  EXPECT_EQ(At(B, 2, 3), 0xFF0000FFu);
+  EXPECT_EQ(At(B, 4, 3), 0u);
 }
 
 // --- conversion ---
