@@ -10,5 +10,7 @@ for target in build/fuzz/stage/bin/*_fuzz; do
   corpus=build/fuzz/corpus/$name
   mkdir -p "$corpus"
   echo "== $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" fuzz/seeds/"$name" 2>&1 | tail -n 12
+  seeds=()
+  [ -d fuzz/seeds/"$name" ] && seeds=(fuzz/seeds/"$name")
+  "$target" -max_total_time="$seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 | tail -n 12
 done
