@@ -828,18 +828,35 @@ TippiAlphaCompC_8u_C4R AlphaCompKernel(int BitCount) {
   return BitCount == 32 ? Ipp.ippiAlphaCompC_8u_C4R : BitCount == 24 ? Ipp.ippiAlphaCompC_8u_C3R : nullptr;
 }
 
+// Only 32-bit images have device contexts here, so mixed depths meet on 32-bit device copies of the area,
+// blended by the platform, and the result goes back into the destination.
+void PlatformFade(const TDIB& Src, const TRect& S, TDIB& Dest, int X, int Y, int Opacity) {
+  const int W = RectWidth(S), H = RectHeight(S);
+  TDIB From(W, H, 32, false), To(W, H, 32, false);
+  Src.DrawTo(&From, 0, 0, S);
+  Dest.DrawTo(&To, 0, 0, TRect{X, Y, X + W, Y + H});
+  const sys::BYTE Format = Src.BitCount == 32 ? sys::AC_SRC_ALPHA : sys::BYTE{0};
+  sys::AlphaBlend(To.Handle(), 0, 0, W, H, From.Handle(), 0, 0, W, H,
+                  sys::BLENDFUNCTION{sys::AC_SRC_OVER, 0, static_cast<sys::BYTE>(Opacity), Format});
+  To.DrawTo(&Dest, X, Y, To.BoundsRect());
+}
+
 }  // namespace
 
 void TDIB::CrossFadeTo(TDIB* Dest, int X, int Y, const TRect& SrcRect, int Opacity) const {
-  // Bitmaps of different depths cannot both be devices here, so only equal depths fade.
-  if (!Dest || Opacity <= 0 || BitCount != Dest->BitCount) return;
+  if (!Dest || Opacity <= 0) return;
   UsePixels(*this);
   UsePixels(*Dest);
   TRect S = SrcRect;
   if (!ClipCopyArea(*this, *Dest, X, Y, S)) return;
+  const int Alpha = std::min(Opacity, 255);
+  if (BitCount != Dest->BitCount) {
+    PlatformFade(*this, S, *Dest, X, Y, Alpha);
+    return;
+  }
   uint8_t* To = Dest->PixelPtr(X, Y);
-  IppCall(AlphaCompKernel(BitCount), PixelPtr(S.left, S.top), Stride, static_cast<Ipp8u>(std::min(Opacity, 255)), To,
-          Dest->Stride, Ipp8u{255}, To, Dest->Stride, IppiSize{RectWidth(S), RectHeight(S)}, ippAlphaOver);
+  IppCall(AlphaCompKernel(BitCount), PixelPtr(S.left, S.top), Stride, static_cast<Ipp8u>(Alpha), To, Dest->Stride,
+          Ipp8u{255}, To, Dest->Stride, IppiSize{RectWidth(S), RectHeight(S)}, ippAlphaOver);
 }
 
 void TDIB::Composite(const TDIB* Src2, sys::POINT Src2Pos, TDIB* Dest, sys::POINT DestPos, const TRect& SrcRect, int Op,

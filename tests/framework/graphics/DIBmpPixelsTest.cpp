@@ -340,6 +340,26 @@ TEST(CrossFadeTo, FollowsTheKernelOnEveryCopiedPixel) {
   }
 }
 
+TEST(CrossFadeTo, MixedDepthsBlendThroughThePlatform) {
+  struct TRow {
+    int From, To;
+    uint32_t Src, Dest, After;
+  };
+  // Opacity 128: s * 128 / 255 + d * 127 / 255 per channel, rounded; a 32-bit source brings its alpha.
+  const TRow Rows[] = {{24, 32, 0xFF0000u, 0xFF0000FFu, 0xFF80007Fu},
+                       {32, 24, 0xFFFF0000u, 0x0000FFu, 0x80007Fu},
+                       {32, 24, 0x00000000u, 0x0000FFu, 0x0000FFu}};
+  for (const TRow& Row : Rows) {
+    TDIB S(3, 2, Row.From, true), D(3, 2, Row.To, true);
+    Put(S, 1, 1, Row.Src);
+    Put(D, 2, 1, Row.Dest);
+    D.SetClipRect(TRect{2, 0, 3, 2}, 0);
+    S.CrossFadeTo(&D, 1, 0, S.BoundsRect(), 128);
+    EXPECT_EQ(At(D, 2, 1), Row.After) << Row.From << " -> " << Row.To;
+    EXPECT_EQ(At(D, 1, 1), 0u);
+  }
+}
+
 TEST(CrossFadeTo, FullOpacityCopies) {
   TDIB S(3, 1, 32, true), D(3, 1, 32, true);
   S.FillRect(S.BoundsRect(), 0xFFFFFFFFu, 256);
