@@ -1,5 +1,5 @@
-// An 11-pixel label drawn from a warm cache: through the glyph cache library's RenderText into a
-// 32-bit buffer, and through cairo with the same FreeType face at the same pixel size, antialiased,
+// An 11-pixel label drawn from a warm cache: through a bitmap's DrawText with a quick font, through the
+// glyph cache library's RenderText into a 32-bit buffer, and through cairo with the same FreeType face at the same pixel size, antialiased,
 // into an ARGB32 image surface.
 #include <benchmark/benchmark.h>
 #include <cairo-ft.h>
@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "DIBmp.h"
 #include "Modules.h"
+#include "QuickFont.h"
+#include "Session.h"
 #include "QuickFontCacheAbi.h"
 #include "Unicode.h"
 
@@ -53,6 +56,28 @@ void BM_RenderText(benchmark::State& State) {
   Font->ReleaseFont();
 }
 BENCHMARK(BM_RenderText);
+
+void BM_DrawText(benchmark::State& State) {
+  static const bool Started = [] {
+    host::RecordSharedFolder();
+    InitDIBmp();
+    InitQuickFont();
+    return true;
+  }();
+  TQuickFont Font;
+  Font.SetName(sys::Utf8ToUtf16(FontFile));
+  Font.SetHeight(PixelSize);
+  TDIB Bitmap(Width, Height, 32, true);
+  const std::u16string Text = sys::Utf8ToUtf16(Label);
+  TFloatBox Box{2, 2, Width - 2, Height - 2};
+  Bitmap.DrawText(&Font, Text, 256, 0xFF202020, 0, Box);  // warms the cache
+  if (!Started || !Font.Cache) State.SkipWithError("no glyph cache library");
+  for (auto _ : State) {
+    Bitmap.DrawText(&Font, Text, 256, 0xFF202020, 0, Box);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_DrawText);
 
 void BM_CairoShowText(benchmark::State& State) {
   FT_Library Library;
