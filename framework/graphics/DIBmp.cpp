@@ -830,7 +830,7 @@ TippiAlphaCompC_8u_C4R AlphaCompKernel(int BitCount) {
 
 // Only 32-bit images have device contexts here, so mixed depths meet on 32-bit device copies of the area,
 // blended by the platform, and the result goes back into the destination.
-void PlatformFade(const TDIB& Src, const TRect& S, TDIB& Dest, int X, int Y, int Opacity) {
+void PlatformBlend(const TDIB& Src, const TRect& S, TDIB& Dest, int X, int Y, int Opacity) {
   const int W = RectWidth(S), H = RectHeight(S);
   TDIB From(W, H, 32, false), To(W, H, 32, false);
   Src.DrawTo(&From, 0, 0, S);
@@ -851,7 +851,7 @@ void TDIB::CrossFadeTo(TDIB* Dest, int X, int Y, const TRect& SrcRect, int Opaci
   if (!ClipCopyArea(*this, *Dest, X, Y, S)) return;
   const int Alpha = std::min(Opacity, 255);
   if (BitCount != Dest->BitCount) {
-    PlatformFade(*this, S, *Dest, X, Y, Alpha);
+    PlatformBlend(*this, S, *Dest, X, Y, Alpha);
     return;
   }
   uint8_t* To = Dest->PixelPtr(X, Y);
@@ -1251,11 +1251,11 @@ void TDIBmp::DrawArea(TDIB* Dest, int X, int Y, const TRect& SrcRect) const {
     BlendTo(Dest, X, Y, SrcRect, 256);
     return;
   }
-  // No device holds the other depths here: blend into a 32-bit copy of the area and put it back.
-  TDIB Area(RectWidth(SrcRect), RectHeight(SrcRect), 32, true);
-  Dest->DrawTo(&Area, 0, 0, TRect{X, Y, X + RectWidth(SrcRect), Y + RectHeight(SrcRect)});
-  BlendTo(&Area, 0, 0, SrcRect, 256);
-  Area.DrawTo(Dest, X, Y, Area.BoundsRect());
+  // Other depths: the platform's blend with constant alpha 255 and per-pixel alpha.
+  UsePixels(*this);
+  UsePixels(*Dest);
+  TRect S = SrcRect;
+  if (ClipCopyArea(*this, *Dest, X, Y, S)) PlatformBlend(*this, S, *Dest, X, Y, 255);
 }
 
 void TDIBmp::Rescale(int Flags, double YFactor, double XFactor) { TDIB::Rescale(Flags, YFactor, XFactor); }

@@ -382,18 +382,25 @@ TEST(Resolution, AScaleTooLargeForMemoryChangesNothing) {
 }
 
 TEST(Strips, DrawAreaBlendsOnlyInAlphaBlendMode) {
-  for (TDIBmpDrawMode Mode : {dmNormal, dmAlphaBlend}) {
+  // Red at half alpha over blue: BlendTo into 32 bits, the platform's blend (per-pixel alpha) into 24.
+  struct TRow {
+    TDIBmpDrawMode Mode;
+    int DestBits;
+    uint32_t After;
+  };
+  const TRow Rows[] = {{dmNormal, 32, 0x80800000u},
+                       {dmAlphaBlend, 32, 0xFF80007Fu},
+                       {dmNormal, 24, 0x800000u},
+                       {dmAlphaBlend, 24, 0x80007Fu}};
+  for (const TRow& Row : Rows) {
     TDIBmp Glyph(1, 1, 32, true);
-    Put(Glyph, 0, 0, 0x00000000u);
-    Glyph.DrawMode = Mode;
-    TDIB Dest(1, 1, 32, true);
-    Put(Dest, 0, 0, 0xFF102030u);
-    Glyph.DrawArea(&Dest, 0, 0, Glyph.BoundsRect());
-    EXPECT_EQ(At(Dest, 0, 0), Mode == dmAlphaBlend ? 0xFF102030u : 0u);
-    TDIB Dest24(1, 1, 24, true);
-    Put(Dest24, 0, 0, 0x102030u);
-    Glyph.DrawArea(&Dest24, 0, 0, Glyph.BoundsRect());
-    EXPECT_EQ(At(Dest24, 0, 0), Mode == dmAlphaBlend ? 0x102030u : 0u);
+    Put(Glyph, 0, 0, 0x80800000u);
+    Glyph.DrawMode = Row.Mode;
+    TDIB Dest(2, 1, Row.DestBits, true);
+    Put(Dest, 1, 0, Row.DestBits == 32 ? 0xFF0000FFu : 0x0000FFu);
+    Glyph.DrawArea(&Dest, 1, 0, Glyph.BoundsRect());
+    EXPECT_EQ(At(Dest, 1, 0), Row.After) << Row.Mode << " into " << Row.DestBits;
+    EXPECT_EQ(At(Dest, 0, 0), 0u);
   }
 }
 
