@@ -79,26 +79,24 @@ inline __m128i Lerp(__m128i SW, __m128i D, __m128i InvW) {
   return _mm_srli_epi16(_mm_add_epi16(SW, _mm_mullo_epi16(D, InvW)), 8);
 }
 
-// 255 - alpha of each pixel times 256 in all four of its 16-bit lanes: the top byte of the inverted
-// source word already sits there in the upper lane.
-inline void InverseAlpha(__m128i S, __m128i& Lo, __m128i& Hi) {
-  const __m128i Upper = _mm_andnot_si128(S, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
-  const __m128i Both = _mm_or_si128(Upper, _mm_srli_epi32(Upper, 16));
-  Lo = _mm_unpacklo_epi32(Both, Both);
-  Hi = _mm_unpackhi_epi32(Both, Both);
+// 255 - alpha of each source word, times 2^24: the top byte of the inverted word. Zero for opaque pixels.
+inline __m128i InverseAlphaWords(__m128i S) {
+  return _mm_andnot_si128(S, _mm_set1_epi32(static_cast<int32_t>(0xFF000000u)));
 }
 
-// Source-over of up to four pixels in byte form: S + ((D + 1) * (255 - S.alpha)) >> 8, the shift done by
-// the high half of the product. The scaled destination goes back to bytes, so the source adds with byte
-// saturation (the min with 255).
-inline __m128i Over(__m128i S, __m128i D) {
-  __m128i InvLo, InvHi;
-  InverseAlpha(S, InvLo, InvHi);
+// Source-over of up to four pixels in byte form: S + ((D + 1) * (255 - S.alpha)) >> 8. Inv is
+// InverseAlphaWords(S): its upper lane per pixel holds (255 - alpha) * 256, which is spread over the
+// pixel's four lanes, so that the high half of the product does the shift. The scaled destination goes
+// back to bytes and the source adds with byte saturation (the min with 255).
+inline __m128i Over(__m128i S, __m128i Inv, __m128i D) {
+  const __m128i Both = _mm_or_si128(Inv, _mm_srli_epi32(Inv, 16));
   const __m128i One = _mm_set1_epi16(1);
-  const __m128i Lo = _mm_mulhi_epu16(_mm_add_epi16(Low(D), One), InvLo);
-  const __m128i Hi = _mm_mulhi_epu16(_mm_add_epi16(High(D), One), InvHi);
+  const __m128i Lo = _mm_mulhi_epu16(_mm_add_epi16(Low(D), One), _mm_unpacklo_epi32(Both, Both));
+  const __m128i Hi = _mm_mulhi_epu16(_mm_add_epi16(High(D), One), _mm_unpackhi_epi32(Both, Both));
   return _mm_adds_epu8(S, _mm_packus_epi16(Lo, Hi));
 }
+
+inline __m128i Over(__m128i S, __m128i D) { return Over(S, InverseAlphaWords(S), D); }
 
 // (S * Opacity) >> 8 on every channel of up to four pixels, back in byte form.
 inline __m128i Scale(__m128i S, __m128i Opacity) {
@@ -182,18 +180,17 @@ namespace {
 // Source-over at full opacity: four transparent source pixels leave the destination, four opaque ones
 // replace it; both give what the formula gives.
 void BlendOverOpaque(const uint8_t* Src, int SrcStride, uint8_t* Dest, int DestStride, int Width, int Height) {
-  const __m128i AlphaMask = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
   auto SrcAt = [&](int Y, int X) { return Src + static_cast<ptrdiff_t>(Y) * SrcStride + X * 4; };
   EachRow(
       Dest, DestStride, Width, Height,
       [&](int Y, int X, uint8_t* P) {
-        const __m128i S = Load4(SrcAt(Y, X));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(S, _mm_setzero_si128())) == 0xFFFF) return;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(S, AlphaMask), AlphaMask)) == 0xFFFF) {
+        const __m128i S = Load4(SrcAt(Y, X)), Inv = InverseAlphaWords(S), Zero = _mm_setzero_si128();
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(Inv, Zero)) == 0xFFFF) {
           Store4(P, S);
           return;
         }
-        Store4(P, Over(S, Load4(P)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(S, Zero)) == 0xFFFF) return;
+        Store4(P, Over(S, Inv, Load4(P)));
       },
       [&](int Y, int X, uint8_t* P, int N) { StoreN(P, Over(LoadN(SrcAt(Y, X), N), LoadN(P, N)), N); });
 }
