@@ -403,17 +403,33 @@ void SelectRoutines(TDIB& Self, uint8_t Mode) {
   }
 }
 
+// Images of other depths are read a whole pixel's bytes at a time (8 and 16 bits) but have no per-pixel
+// drawing: a 32-bit write would run past their rows.
+uint32_t PixelBytes(const TDIB& Self, int X, int Y) {
+  uint32_t Value = 0;
+  std::memcpy(&Value, Self.PixelPtr(X, Y), static_cast<size_t>(std::clamp(Self.BytesPerPixel, 0, 4)));
+  return Value;
+}
+void NoSetPixel(TDIB&, int, int, uint32_t) {}
+void NoBlendPixel(TDIB&, int, int, int, uint32_t) {}
+
 }  // namespace
 
 void TDIB::SetPixelMode(uint8_t Mode) {
   PixelMode = Mode <= pmChannel ? Mode : pmCopy;
-  if (BitCount == 24)
+  if (BitCount == 24) {
     SelectRoutines<3>(*this, PixelMode);
-  else
+  } else if (BitCount == 32) {
     SelectRoutines<4>(*this, PixelMode);
+  } else {
+    GetPixel = &PixelBytes;
+    SetPixel = &NoSetPixel;
+    BlendPixel = &NoBlendPixel;
+  }
 }
 
 void TDIB::PutPixel(int X, int Y, uint32_t Color) {
+  DecodeCompressed();  // a change: the pixels are written directly
   if (X >= ClipRect.left && X < ClipRect.right && Y >= ClipRect.top && Y < ClipRect.bottom)
     SetPixel(*this, X, Y, Color);
 }

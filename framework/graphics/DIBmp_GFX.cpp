@@ -279,6 +279,7 @@ void FillDiscSpans(TDIB& Bitmap, uint32_t Color, double CX, double CY, double In
 }
 
 void TDIB::FillDisc(uint32_t Color, double CX, double CY, double Inner, double Radius, double Opacity) {
+  DecodeCompressed();  // a change: the pixels are written directly
   bool Spans = (Radius > 16 && Inner == 0) || (Radius > 24 && 1.25 * Inner > Radius);
   (Spans ? FillDiscSpans : FillDiscPerPixel)(*this, Color, CX, CY, Inner, Radius, Opacity);
 }
@@ -435,18 +436,21 @@ class TGradientPainter : public TRoundPainter {
 
 void TDIB::FillRoundRect(const TRect& Rect, int Radius, uint32_t Color, int Alpha, bool RoundTL, bool RoundTR,
                          bool RoundBL, bool RoundBR) {
+  DecodeCompressed();  // a change: the pixels are written directly
   TFlatPainter Paint(*this, Color, Alpha);
   PaintFilledRound(TRoundShape{Rect, Radius, {RoundTL, RoundTR, RoundBL, RoundBR}}, Paint);
 }
 
 void TDIB::FillRoundRectGradient(const TRect& Rect, int Radius, uint32_t TopColor, uint32_t BottomColor, int Alpha,
                                  bool RoundTL, bool RoundTR, bool RoundBL, bool RoundBR) {
+  DecodeCompressed();  // a change: the pixels are written directly
   TGradientPainter Paint(*this, Rect, TopColor, BottomColor, Alpha);
   PaintFilledRound(TRoundShape{Rect, Radius, {RoundTL, RoundTR, RoundBL, RoundBR}}, Paint);
 }
 
 void TDIB::FrameRoundRect(const TRect& Rect, int Radius, int Thickness, uint32_t Color, int Alpha, bool RoundTL,
                           bool RoundTR, bool RoundBL, bool RoundBR) {
+  DecodeCompressed();  // a change: the pixels are written directly
   TFlatPainter Paint(*this, Color, Alpha);
   PaintFramedRound(TRoundShape{Rect, Radius, {RoundTL, RoundTR, RoundBL, RoundBR}}, Thickness, Paint);
 }
@@ -498,6 +502,7 @@ void FracColumn(TDIB& Bitmap, const TFracEdges& E, int X, int Coverage, uint32_t
 }  // namespace
 
 void TDIB::FillRectFrac(const TFloatRect& Rect, uint32_t Color, int Alpha, int GammaIndex) {
+  DecodeCompressed();  // a change: the pixels are written directly
   if (!(Rect.Right > Rect.Left) || !(Rect.Bottom > Rect.Top) || Alpha <= 0) return;
   Alpha = std::min(Alpha, 256);
   const int32_t* Gamma = GammaTable[std::clamp(GammaIndex, 0, 3)];
@@ -563,6 +568,7 @@ void GradientRow(TDIB& Bitmap, int Left, int X0, int X1, int Y, int Alpha, const
 }  // namespace
 
 void TDIB::FillGradientV(const TRect& Rect, uint32_t TopColor, uint32_t BottomColor, int Alpha, int Flags) {
+  DecodeCompressed();  // a change: the pixels are written directly
   if (!(Flags & 4)) SetDitherOrigin(Rect.left, Rect.top);
   TRect Area = Intersect(Rect, ClipRect);
   if (IsEmpty(Area) || Alpha <= 0 || PixelMode == pmChannel || (BitCount != 24 && BitCount != 32)) return;
@@ -644,6 +650,7 @@ void ShadedSpan(TDIB& Bitmap, const TShadedDisc& S, uint32_t Color, int X0, int 
 
 void TDIB::FillShadedDisc(uint32_t Color, int32_t Lobes, float CX, float CY, float Inner, float Radius, float Opacity,
                           uint8_t Flags, float Angle, float RippleFreq, float RippleDepth, float Offset) {
+  DecodeCompressed();  // a change: the pixels are written directly
   TShadedDisc S{Lobes, CX, CY, Inner, Radius, Opacity, Flags, Angle, RippleFreq, RippleDepth, Offset};
   // A hole as large as the disc, or an offset that darkens everything, leaves nothing.
   if (!(Radius > 0) || !(Offset > -1) || (Inner > 0 && !(Inner - 1 < Radius)) ||
@@ -698,6 +705,7 @@ void SoftRow(const TSoftEllipse& E, int X0, int X1, int Y, double First, double 
 
 void TDIB::FillSoftEllipse(uint32_t Color, double CX, double CY, double Radius, double Aspect, double Opacity,
                            double Hardness) {
+  DecodeCompressed();  // a change: the pixels are written directly
   if (!(Radius > 0) || !(Aspect > 0) || !(Hardness > -1) ||
       !AllFinite({CX, CY, Radius, Aspect, Opacity, Hardness}))
     return;

@@ -373,7 +373,8 @@ void TQuickFont::MeasureInBox(const std::u16string& Text, int Extra, uint32_t Fl
 void TDIB::DrawText(TQuickFont* Font, const std::u16string& Text, int Opacity, uint32_t Color, uint32_t Flags,
                     TFloatBox& Box) {
   const uint32_t Mode = Flags & MeasureModes;
-  if (Mode == 0 && Opacity < 1) return;
+  // Text is drawn in 32-bit pixels only; other images can still be measured on.
+  if (Mode == 0 && (Opacity < 1 || BitCount != 32)) return;
   const TRect SavedClip = ClipRect;
   if (Flags & 0x40000) {
     const TRect Limit{static_cast<int>(RoundHalfEven(Box.X1)), static_cast<int>(RoundHalfEven(Box.Y1)),
@@ -385,7 +386,7 @@ void TDIB::DrawText(TQuickFont* Font, const std::u16string& Text, int Opacity, u
     }
   }
   TTextJob Job;
-  Job.Target = Data ? PixelPtr(ClipRect.left, ClipRect.top) : nullptr;
+  Job.Target = Mode == 0 && Data ? PixelPtr(ClipRect.left, ClipRect.top) : nullptr;
   Job.Stride = Stride;
   Job.Width = std::max(0, ClipRect.right - ClipRect.left);
   Job.Height = std::max(0, ClipRect.bottom - ClipRect.top);

@@ -227,6 +227,18 @@ TEST_F(DIBmpFilesTest, RunLengthDataDecodesRunsLiteralsDeltasAndEscapes) {
   }
 }
 
+// Shapes write pixels directly, so a compressed image is decoded before them, not drawn over as codes.
+TEST_F(DIBmpFilesTest, ShapesDecodeACompressedImageFirst) {
+  const TBytes Data = {3, 7, 0, 0, 2, 9, 0, 1};
+  const TBytes File = BmpFile({4, 2, 8, 1, static_cast<uint32_t>(Data.size()), 0}, Concat(GreyTable(256), Data));
+  TDIB B;
+  Load(B, File);
+  ASSERT_TRUE(B.Image->Compressed);
+  B.FillDisc(0xFFFFFFFF, 1, 1, 0, 3, 1);
+  EXPECT_FALSE(B.Image->Compressed);
+  EXPECT_EQ(Picture(B), (std::vector<std::vector<uint32_t>>{{9, 9, 0, 0}, {7, 7, 7, 0}}));
+}
+
 // A valid 2 x 2 8-bit file, then one fault at a time.
 TEST_F(DIBmpFilesTest, BadFilesRaiseDibIsInvalidAndKeepThePreviousImage) {
   const TBytes Pixels = {1, 2, 0, 0, 3, 4, 0, 0};

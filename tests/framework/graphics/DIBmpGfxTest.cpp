@@ -521,4 +521,21 @@ TEST_F(DIBmpGfxImageTest, Gradients) {
   EXPECT_TRUE(Matches("GfxGradients", *B));
 }
 
+// The per-pixel shapes draw on 24 and 32 bits only; on other depths a 32-bit write would run past the
+// rows, so they leave those images alone (the sanitizer build sees any stray write).
+TEST(DIBmpGfxDepths, ShapesLeaveImagesOfOtherDepthsAlone) {
+  for (const int Bits : {1, 4, 8, 16}) {
+    TDIB B(9, 9, Bits, true);
+    std::vector<uint8_t> Before(B.Bits(), B.Bits() + B.Stride * 9);
+    B.FillDisc(0xFFFFFFFF, 8, 8, 0, 4, 1);
+    B.FillDisc(0xFFFFFFFF, 8, 8, 3, 30, 1);
+    B.FillShadedDisc(0xFFFFFFFF, 2, 8, 8, 0, 4, 1, 1, 0, 0, 0, 0);
+    B.FillSoftEllipse(0xFFFFFFFF, 8, 8, 4, 1, 1, 0);
+    B.FillRoundRect(TRect{0, 0, 9, 9}, 3, 0xFFFFFFFF, 128, true, true, true, true);
+    B.FillRectFrac(TFloatRect{0.5, 0.5, 8.5, 8.5}, 0xFFFFFFFF, 128, 0);
+    B.PutPixel(8, 8, 0xFFFFFFFF);
+    EXPECT_EQ(std::vector<uint8_t>(B.Bits(), B.Bits() + B.Stride * 9), Before) << Bits;
+  }
+}
+
 }  // namespace
