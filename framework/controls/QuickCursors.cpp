@@ -66,9 +66,6 @@ TTextJob MeasureGlyph(TQuickFont* Font, const std::u16string& Text) {
   Job.X2 = Job.Y2 = 1 << 20;
   Job.Text = Text.c_str();
   Job.Flags = 0x2A8008;
-  Job.XSpacing = Font->XSpacing;
-  Job.YSpacing = Font->YSpacing;
-  Job.MaxXSpacing = Font->MaxXSpacing;
   Font->Render(Job);
   return Job;
 }
@@ -77,22 +74,6 @@ void DrawGlyph(TDIB& Bitmap, TQuickFont* Font, const std::u16string& Text, int O
                uint32_t Flags, double X, double Y, int Side) {
   TFloatBox Box{X, Y, double(Side), double(Side)};
   Bitmap.DrawText(Font, Text, Opacity, Color, Flags, Box);
-}
-
-// The colour bitmap of a cursor: Side x Side of the scratch bitmap, 32 bits.
-sys::HBITMAP ColourBitmapOf(const TDIB& Scratch, int Side) {
-  sys::BITMAPINFO Info = {};
-  Info.bmiHeader.biSize = sizeof(sys::BITMAPINFOHEADER);
-  Info.bmiHeader.biWidth = Side;
-  Info.bmiHeader.biHeight = -Side;
-  Info.bmiHeader.biPlanes = 1;
-  Info.bmiHeader.biBitCount = 32;
-  void* Bits = nullptr;
-  const sys::HBITMAP Bitmap = sys::CreateDIBSection(nullptr, &Info, sys::DIB_RGB_COLORS, &Bits, nullptr, 0);
-  if (!Bitmap) return nullptr;
-  for (int Y = 0; Y < Side; ++Y)
-    std::copy_n(Scratch.PixelPtr(0, Y), Side * 4, static_cast<uint8_t*>(Bits) + static_cast<ptrdiff_t>(Y) * Side * 4);
-  return Bitmap;
 }
 
 void Register(int32_t Number, sys::HCURSOR Cursor) {
@@ -139,11 +120,12 @@ sys::HCURSOR MakeGlyphCursor(char16_t Glyph, int32_t Number, int32_t Color, TQui
   DrawGlyph(*Scratch, Font, Text, 256, ColorToOpaquePixel(static_cast<uint32_t>(Color)), 0x8008, L, T, Side);
   Scratch->Unpremultiply(Whole);
   const sys::HBITMAP Mask = sys::CreateBitmap(Side, Side, 1, 1, nullptr);
-  const sys::HBITMAP Colour = ColourBitmapOf(*Scratch, Side);
-  sys::ICONINFO Info{sys::FALSE, static_cast<sys::DWORD>(L), static_cast<sys::DWORD>(T + 1), Mask, Colour};
+  TDIB Colour(Side, Side, 32, false);  // a DIB section, which the cursor copies
+  Scratch->DrawTo(&Colour, 0, 0, Whole);
+  sys::ICONINFO Info{sys::FALSE, static_cast<sys::DWORD>(L), static_cast<sys::DWORD>(T + 1), Mask,
+                     Colour.Image->DIBSection};
   const sys::HCURSOR Cursor = sys::CreateIconIndirect(&Info);
   sys::DeleteObject(Mask);
-  sys::DeleteObject(Colour);
   ReleaseScratch(Scratch);
   if (Cursor) Register(Number, Cursor);
   return Cursor;

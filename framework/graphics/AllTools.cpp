@@ -214,6 +214,13 @@ void IncludeTrailingBackslash(std::u16string& S) {
   if (S.empty() || S.back() != sys::PathDelim) S += sys::PathDelim;
 }
 
+std::u16string LowerCaseAscii(std::u16string_view S) {
+  std::u16string Out(S);
+  for (char16_t& C : Out)
+    if (C >= u'A' && C <= u'Z') C = static_cast<char16_t>(C + 32);
+  return Out;
+}
+
 std::u16string IntToStrPadded(int Value, int Width, char16_t PadChar) {
   const std::string Digits = std::to_string(std::llabs(int64_t(Value)));
   const std::u16string Sign = Value < 0 ? u"-" : u"";

@@ -101,6 +101,8 @@ void ScaleRectBy(TRect& R, int Num, int Den);
 
 // Appends the path delimiter unless S already ends with it.
 void IncludeTrailingBackslash(std::u16string& S);
+// S with the letters A to Z in lower case.
+std::u16string LowerCaseAscii(std::u16string_view S);
 // The first index in 0..LastIndex (and within List) whose entry equals S, else -1.
 template <typename TList>
 int IndexOfString(std::u16string_view S, const TList& List, int LastIndex) {

@@ -34,10 +34,9 @@ constexpr uint32_t MeasureModes = 0x300000;
 
 double RoundHalfEven(double V) { return std::nearbyint(V); }
 
-std::u16string LowerAscii(std::u16string Text) {
-  for (char16_t& C : Text)
-    if (C >= u'A' && C <= u'Z') C = static_cast<char16_t>(C + 32);
-  return Text;
+TRect Rounded(const TFloatBox& Box) {
+  auto R = [](double V) { return static_cast<int>(RoundHalfEven(V)); };
+  return TRect{R(Box.X1), R(Box.Y1), R(Box.X2), R(Box.Y2)};
 }
 
 bool FileExists(const std::u16string& Path) {
@@ -304,6 +303,9 @@ void TQuickFont::MakeCurrent() {
 }
 
 void TQuickFont::Render(TTextJob& Job) {
+  Job.XSpacing = XSpacing;
+  Job.YSpacing = YSpacing;
+  Job.MaxXSpacing = MaxXSpacing;
   MakeCurrent();
   if (Cache) Cache->RenderText(&Job);
 }
@@ -337,9 +339,6 @@ void TQuickFont::Measure(const std::u16string& Text, uint32_t Flags, TTextJob& J
   Job.X1 = Job.Y1 = 0;
   Job.X2 = Job.Y2 = 1 << 20;
   Job.Text = Text.c_str();
-  Job.XSpacing = XSpacing;
-  Job.YSpacing = YSpacing;
-  Job.MaxXSpacing = MaxXSpacing;
   Render(Job);
 }
 
@@ -362,9 +361,6 @@ void TQuickFont::MeasureInBox(const std::u16string& Text, int Extra, uint32_t Fl
   Box.Extra = Extra;
   Box.Text = Text.c_str();
   Box.Target = nullptr;
-  Box.XSpacing = XSpacing;
-  Box.YSpacing = YSpacing;
-  Box.MaxXSpacing = MaxXSpacing;
   Render(Box);
 }
 
@@ -377,9 +373,7 @@ void TDIB::DrawText(TQuickFont* Font, const std::u16string& Text, int Opacity, u
   if (Mode == 0 && (Opacity < 1 || BitCount != 32)) return;
   const TRect SavedClip = ClipRect;
   if (Flags & 0x40000) {
-    const TRect Limit{static_cast<int>(RoundHalfEven(Box.X1)), static_cast<int>(RoundHalfEven(Box.Y1)),
-                      static_cast<int>(RoundHalfEven(Box.X2)), static_cast<int>(RoundHalfEven(Box.Y2))};
-    if (!IntersectClip(Limit, 0)) {
+    if (!IntersectClip(Rounded(Box), 0)) {
       ClipRect = SavedClip;
       if (Mode) Box = TFloatBox();
       return;
@@ -399,9 +393,6 @@ void TDIB::DrawText(TQuickFont* Font, const std::u16string& Text, int Opacity, u
   Job.Color = Color;
   Job.Opacity = Opacity;
   Job.Flags = Flags;
-  Job.XSpacing = Font->XSpacing;
-  Job.YSpacing = Font->YSpacing;
-  Job.MaxXSpacing = Font->MaxXSpacing;
   Font->Render(Job);
   if (Mode) {
     const double BackTop = Mode == 0x200000 ? ClipRect.top : Top;
@@ -414,17 +405,15 @@ void TDIB::DrawTextRect(TQuickFont* Font, const std::u16string& Text, int Opacit
                         TRect& Rect) {
   TFloatBox Box{double(Rect.left), double(Rect.top), double(Rect.right), double(Rect.bottom)};
   DrawText(Font, Text, Opacity, Color, Flags, Box);
-  if (Flags & MeasureModes)
-    Rect = TRect{static_cast<int>(RoundHalfEven(Box.X1)), static_cast<int>(RoundHalfEven(Box.Y1)),
-                 static_cast<int>(RoundHalfEven(Box.X2)), static_cast<int>(RoundHalfEven(Box.Y2))};
+  if (Flags & MeasureModes) Rect = Rounded(Box);
 }
 
 // --- Unit -----------------------------------------------------------------------------------------
 
 int FindAlias(const std::u16string& Name) {
-  const std::u16string Key = LowerAscii(Name);
+  const std::u16string Key = LowerCaseAscii(Name);
   for (size_t I = 0; I < Aliases.size(); ++I)
-    if (LowerAscii(Aliases[I]->Name()) == Key) return static_cast<int>(I);
+    if (LowerCaseAscii(Aliases[I]->Name()) == Key) return static_cast<int>(I);
   return -1;
 }
 

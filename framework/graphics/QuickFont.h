@@ -75,7 +75,8 @@ class TQuickFont : public TPersistent {
   void MeasureText(const std::u16string& Text, double& Width, double& Height, uint32_t Flags, int Options);
   void MeasureTextInt(const std::u16string& Text, int& Right, uint32_t Flags, int& Bottom);
   void MeasureInBox(const std::u16string& Text, int Extra, uint32_t Flags, TTextJob& Box);
-  // Lays out or draws a filled-in job with this font's cache object; nothing without the library.
+  // Lays out or draws a filled-in job with this font's spacings and cache object; nothing without the
+  // library.
   void Render(TTextJob& Job);
 
   // Fields, in the documented order.

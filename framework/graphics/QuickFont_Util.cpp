@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "AllTools.h"
 #include "InstalledFonts.h"
 #include "Registry.h"
 
 namespace {
 
 std::vector<TSystemFont> Table;
-
-std::u16string Lower(std::u16string_view Text) {
-  std::u16string Out(Text);
-  for (char16_t& C : Out)
-    if (C >= u'A' && C <= u'Z') C = static_cast<char16_t>(C + 32);
-  return Out;
-}
 
 std::u16string_view Trim(std::u16string_view Text) {
   while (!Text.empty() && Text.front() == u' ') Text.remove_prefix(1);
@@ -26,7 +20,7 @@ std::u16string_view Trim(std::u16string_view Text) {
 bool HasFontExtension(std::u16string_view File) {
   const size_t Dot = File.rfind(u'.');
   if (Dot == std::u16string_view::npos) return false;
-  const std::u16string Ext = Lower(File.substr(Dot));
+  const std::u16string Ext = LowerCaseAscii(File.substr(Dot));
   return Ext == u".ttf" || Ext == u".ttc" || Ext == u".otf";
 }
 
