@@ -38,12 +38,15 @@ int32_t GetInt32(const uint8_t* P) {
   return static_cast<int32_t>(P[0] | (P[1] << 8) | (P[2] << 16) | (static_cast<uint32_t>(P[3]) << 24));
 }
 
-// Reads exactly Count bytes; false when the stream fails or ends first.
-bool ReadExactly(sys::IStream* Stream, void* Buffer, uint32_t Count) {
+// The bytes a read delivered, whatever it returned: a stream that ends early delivers what it had.
+uint32_t ReadSome(sys::IStream* Stream, void* Buffer, uint32_t Count) {
   sys::ULONG Done = 0;
-  const sys::HRESULT R = Stream->Read(Buffer, Count, &Done);
-  return R >= 0 && Done == Count;
+  Stream->Read(Buffer, Count, &Done);
+  return Done < Count ? Done : Count;
 }
+
+// Reads exactly Count bytes; false when the stream fails or ends first.
+bool ReadExactly(sys::IStream* Stream, void* Buffer, uint32_t Count) { return ReadSome(Stream, Buffer, Count) == Count; }
 
 }  // namespace
 
@@ -121,19 +124,23 @@ void TTestPlug::SaveState(sys::IStream* Stream) {
   Stream->Write(Out.data(), static_cast<sys::ULONG>(Out.size()), nullptr);
 }
 
-// A stream that ends or fails stops the reading: what was not read completely (the parameter block, a
+// A stream that ends or fails stops the reading: what was not read completely (a parameter's 32 bits, a
 // key's list) keeps its old value. The targets kept are bounded by the bytes the stream delivers.
 void TTestPlug::LoadState(sys::IStream* Stream) {
   uint8_t Word[4];
   const int32_t Version = ReadExactly(Stream, Word, 4) ? GetInt32(Word) : 0;
-  uint8_t Block[4 * ParamCount];
-  if (Version >= StateVersion && ReadExactly(Stream, Block, sizeof Block)) {
-    for (int i = 0; i < ParamCount; ++i) ParamValues[i] = GetInt32(Block + 4 * i);
+  if (Version >= StateVersion && LoadParamValues(Stream))
     for (TKeyRecord& Key : Keys)
       if (!LoadTargets(Stream, Key.Targets)) break;
-  }
   ReapplyParameters();
   UpdateGainComp();
+}
+
+bool TTestPlug::LoadParamValues(sys::IStream* Stream) {
+  uint8_t Block[4 * ParamCount];
+  const uint32_t Delivered = ReadSome(Stream, Block, sizeof Block);
+  for (uint32_t i = 0; i < Delivered / 4; ++i) ParamValues[i] = GetInt32(Block + 4 * i);
+  return Delivered == sizeof Block;
 }
 
 bool TTestPlug::LoadTargets(sys::IStream* Stream, TQuickList* Targets) {

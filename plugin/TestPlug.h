@@ -77,6 +77,7 @@ class TTestPlug : public TZymbalPlugBase {
  private:
   void SaveState(sys::IStream* Stream);
   void LoadState(sys::IStream* Stream);
+  bool LoadParamValues(sys::IStream* Stream);
   bool LoadTargets(sys::IStream* Stream, TQuickList* Targets);
   void ReapplyParameters();
   void ApplyParameter(int32_t Index, int32_t Value);

@@ -94,18 +94,19 @@ TEST_F(StateTest, DamagedStreamsKeepWhatTheyDidNotDeliver) {
     const char* Name;
     size_t Keep;        // bytes of Good that the damaged stream holds
     int KeysReplaced;   // keys that end up with the new mapping
-    bool ParamsReplaced;
+    int ParamsReplaced; // leading parameters whose 32 bits were delivered whole
   };
   const Case Cases[] = {
-      {"empty", 0, 0, false},           {"version only", 4, 0, false},   {"inside parameters", 14, 0, false},
-      {"before key 0", 24, 0, true},    {"inside key 0 count", 26, 0, true}, {"after key 1", 24 + 6 + 8, 2, true},
-      {"inside key 3 targets", 24 + 6 + 8 + 6 + 5, 3, true},
+      {"empty", 0, 0, 0},           {"version only", 4, 0, 0},    {"inside parameter 0", 6, 0, 0},
+      {"inside parameter 2", 14, 0, 2}, {"after parameter 3", 20, 0, 4},  {"before key 0", 24, 0, 5},
+      {"inside key 0 count", 26, 0, 5}, {"after key 1", 24 + 6 + 8, 2, 5}, {"inside key 3 targets", 24 + 6 + 8 + 6 + 5, 3, 5},
   };
+  const std::vector<int32_t> NewParams = {0, 1, -1, 2, 96};
   for (const Case& C : Cases) {
     Load(Start);
     LoadBytes(std::vector<uint8_t>(Good.begin(), Good.begin() + static_cast<long>(C.Keep)));
-    host::PluginState Expected = Mapping(Start.Targets, C.ParamsReplaced ? std::vector<int32_t>{0, 1, -1, 2, 96}
-                                                                          : Start.Params);
+    host::PluginState Expected = Mapping(Start.Targets, Start.Params);
+    for (int i = 0; i < C.ParamsReplaced; ++i) Expected.Params[i] = NewParams[i];
     for (int k = 0; k < C.KeysReplaced; ++k) Expected.Targets[k] = New[k];
     EXPECT_EQ(Save(), host::EncodeState(Expected)) << C.Name;
   }
