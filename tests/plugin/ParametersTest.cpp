@@ -18,6 +18,8 @@ TEST_F(ParametersTest, FlagWordScalesSetsAndGets) {
       {3, 32768, 0x21, 2, 2},  {2, 32768, 0x21, 0, 0}, {2, 65536, 0x21, 12, 12}, {2, 0, 0x21, -12, -12},
       {1, 65536, 0x21, 11, 11}, {4, 16384, 0x21, 48, 48}, {2, 7, 0x01, 7, 7},     {0, 7, 0x02, 1, 1},
       {4, 65536, 0x20, 192, 0},  {2, 0, 0x20, -12, 0},
+      // Scaled values halfway between two steps round to the even one.
+      {3, 8192, 0x21, 0, 0},   {3, 24576, 0x21, 2, 2}, {3, 40960, 0x21, 2, 2},  {3, 57344, 0x21, 4, 4},
   };
   for (const Case& C : Cases) {
     Plugin = Library->Create(Host, 7);

@@ -8,6 +8,7 @@
 
 #include "DIBmp.h"
 #include "Gdi.h"
+#include "QuickDispMetrics.h"
 #include "QuickFont.h"
 #include "ReferenceImage.h"
 #include "Screen.h"
@@ -38,6 +39,16 @@ TEST(GlyphCursorPlacement, SizesFollowTheCursorsPPISetting) {
     EXPECT_EQ(Size.cy, C.Size) << C.PPI;
     EXPECT_EQ(CursorGlyphHeight(Size), C.GlyphHeight) << C.PPI;
   }
+}
+
+TEST(GlyphCursorPlacement, TheDefaultCursorIsTheArrowGlyphOnlyForAMouse) {
+  const int32_t Saved = InputDeviceType;
+  for (const auto& [Type, Glyph] : {std::pair{0, u'Z'}, {1, u'u'}, {2, u'u'}, {7, u'u'}, {-1, u'u'}}) {
+    SetInputDeviceType(Type, false);
+    EXPECT_EQ(GlyphOfCursor(crDefault), Glyph) << Type;
+    EXPECT_EQ(GlyphOfCursor(crArrow), u'Z') << "only the default cursor follows the device " << Type;
+  }
+  SetInputDeviceType(Saved, false);
 }
 
 class GlyphCursorSet : public ::testing::Test {
