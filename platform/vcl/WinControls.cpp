@@ -346,13 +346,20 @@ void TWinControl::ReadWindowBounds() {
 
 void TWinControl::Realign() {
   if (ControlState.Contains(csAligning)) return;
-  if (FAlignLevel > 0) {
+  if (FAlignLevel > 0 || ComponentState().Contains(csLoading)) {
     FAlignPending = true;
     return;
   }
   ControlState.Include(csAligning);
   TAlignLayout::Arrange(*this);
   ControlState.Exclude(csAligning);
+}
+
+void TWinControl::Loaded() {
+  TControl::Loaded();
+  if (!FAlignPending || FAlignLevel > 0) return;
+  FAlignPending = false;
+  Realign();
 }
 
 void TWinControl::EnableAlign() {

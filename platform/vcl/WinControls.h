@@ -89,10 +89,12 @@ class TWinControl : public TControl {
 
   // --- Layout ---
   TPadding& Padding() { return FPadding; }
-  // Places the aligned and anchored children; nested calls and calls while disabled are deferred.
+  // Places the aligned and anchored children; nested calls, calls while disabled and calls while the control is
+  // being read from a form are deferred (a form's layout must not depend on the order of its properties).
   void Realign();
   void DisableAlign() { ++FAlignLevel; }
   void EnableAlign();
+  void Loaded() override;
   TAlignPositionEvent OnAlignPosition;
 
   // --- Touch: the window takes the gestures of Touch() and every touch contact ---

@@ -220,6 +220,23 @@ TEST_F(VclRegistrationTest, WritingAndReadingBackGivesTheSameText) {
   EXPECT_EQ(WriteComponent(&Copy), EditorForm);
 }
 
+// Alignment waits for the whole form: a hidden aligned child keeps its bounds, whether Visible comes
+// before or after Align, and reading what was written gives the same layout.
+TEST_F(VclRegistrationTest, TheLayoutDoesNotDependOnThePropertyOrder) {
+  for (const char16_t* Order : {u"Align = alTop Visible = False", u"Visible = False Align = alTop"}) {
+    TWinControl Root(nullptr);
+    ReadComponent(std::u16string(u"object P: TWinControl Width = 50 Height = 40 object Box: TCustomControl "
+                                 u"object Dot: TGraphicControl Left = 17 Top = 4 Width = 100 Height = 2 ") +
+                      Order + u" end end object Bar: TGraphicControl Height = 5 Align = alBottom end end",
+                  &Root, u"Order");
+    EXPECT_EQ(dynamic_cast<TControl*>(Root.FindComponent(u"Dot"))->BoundsRect(), Rect(17, 4, 117, 6));
+    EXPECT_EQ(dynamic_cast<TControl*>(Root.FindComponent(u"Bar"))->BoundsRect(), Rect(0, 35, 50, 40));
+    TWinControl Copy(nullptr);
+    ReadComponent(WriteComponent(&Root), &Copy, u"Copy");
+    EXPECT_EQ(WriteComponent(&Copy), WriteComponent(&Root));
+  }
+}
+
 TEST_F(VclRegistrationTest, RegisteringTwiceKeepsTheClassesAndRestoresTheHook) {
   const TClassInfo* Control = GetClass(u"TControl");
   SetParentComponentHook(nullptr);
