@@ -310,3 +310,30 @@ TEST_F(QuickFontTest, EditorLabelsMatchTheirReferenceImages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The symbol face sits at letters: every symbol it has draws into its own cell.
+TEST_F(QuickFontTest, WebSymbolsDrawTheShippedSymbolFace) {
+  constexpr uint32_t Background = 0xFF2A2F36;
+  constexpr int Cell = 26, PerRow = 13;
+  const std::u16string Letters = u"ABCDEFGHIJKLMNOPQRSabcdefghijklmnopqrs1";
+  const int Rows = static_cast<int>(Letters.size() + PerRow - 1) / PerRow;
+  TDIB Bitmap(Cell * PerRow, Cell * Rows, 32, true);
+  Bitmap.FillRect(Bitmap.BoundsRect(), Background, 256);
+  TQuickFont Symbols;
+  Symbols.SetName(u"P_WebSymbols");
+  for (size_t I = 0; I < Letters.size(); ++I) {
+    const int X = static_cast<int>(I % PerRow) * Cell, Y = static_cast<int>(I / PerRow) * Cell;
+    TRect Box{X, Y, X + Cell, Y + Cell};
+    Bitmap.DrawTextRect(&Symbols, Letters.substr(I, 1), 256, 0xFFFFFFFF, 0x1A, Box);
+    int Ink = 0;
+    for (int V = Y; V < Y + Cell; ++V)
+      for (int U = X; U < X + Cell; ++U) Ink += *reinterpret_cast<const uint32_t*>(Bitmap.PixelPtr(U, V)) != Background;
+    EXPECT_GT(Ink, 0) << "symbol at '" << char(Letters[I]) << "'";
+  }
+  EXPECT_TRUE(testing_support::MatchesReference("web-symbols", Bitmap.PixelPtr(0, 0), Bitmap.Width(), Bitmap.Height(),
+                                                Bitmap.Stride));
+}
+
+}  // namespace
