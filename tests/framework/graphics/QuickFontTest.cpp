@@ -135,6 +135,19 @@ TEST_F(QuickFontTest, FacesOfTheSystemFontTableResolveToTheirFiles) {
   EXPECT_TRUE(EndsWith(Font.FilePath(), u"DejaVuSans.ttf")) << sys::Utf16ToUtf8(Font.FilePath());
 }
 
+// Pictures of text must not depend on the machine's fonts: the tests see the pinned faces alone.
+TEST_F(QuickFontTest, TestsSeeOnlyThePinnedFaces) {
+  const std::u16string Pinned = sys::Utf8ToUtf16(TROVANELLA_TEST_FONTS_DIR);
+  EXPECT_EQ(sys::Utf16ToUtf8(FontFolders()[0]), TROVANELLA_TEST_FONTS_DIR);
+  ASSERT_FALSE(SystemFontTable().empty());
+  for (const TSystemFont& Record : SystemFontTable())
+    EXPECT_EQ(sys::Utf16ToUtf8(Record.File.substr(0, Pinned.size())), TROVANELLA_TEST_FONTS_DIR)
+        << sys::Utf16ToUtf8(Record.Face) << ": " << sys::Utf16ToUtf8(Record.File);
+  TQuickFont Arial;
+  Arial.SetName(u"Arial");
+  EXPECT_EQ(sys::Utf16ToUtf8(Arial.FilePath()), TROVANELLA_TEST_FONTS_DIR "DejaVuSans.ttf");
+}
+
 TEST_F(QuickFontTest, PlatformFontsMapToAliasesByFaceAndHeight) {
   struct TCase {
     const char16_t* Face;
