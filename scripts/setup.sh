@@ -13,7 +13,7 @@ packages=(
   libagg-dev libagg-dev:i386
   libpng-dev libpng-dev:i386
   libfreetype-dev libfreetype-dev:i386 libharfbuzz-dev libharfbuzz-dev:i386
-  libfontconfig-dev libfontconfig-dev:i386 fonts-open-sans fonts-dejavu-core
+  libfontconfig-dev libfontconfig-dev:i386 fonts-open-sans fonts-dejavu-core fonts-circos-symbols
   libpixman-1-dev libcairo2-dev
 )
 

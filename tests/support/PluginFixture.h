@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "MemoryStream.h"
+#include "PinnedFonts.h"
 #include "PluginInstance.h"
 #include "RecordingHost.h"
 #include "Session.h"
@@ -13,8 +14,9 @@
 
 class PluginFixture : public ::testing::Test {
  protected:
-  // The plugin finds its companion libraries as under a real host.
+  // The plugin finds its companion libraries as under a real host, and draws with the pinned fonts.
   static void SetUpTestSuite() {
+    ASSERT_TRUE(testing_support::UsePinnedFonts());
     host::RecordSharedFolder();
     Library = new host::PluginLibrary(TROVANELLA_PLUGIN_PATH);
   }

@@ -1,6 +1,6 @@
-// Every graphics test runs with settings of its own (no user file) whose library search finds the
-// build's shared folder, as the host arranges it before it loads the plugin; the bitmap unit starts
-// with that search, as it does when the library loads.
+// Every graphics test runs with the pinned fonts and with settings of its own (no user file) whose
+// library search finds the build's shared folder, as the host arranges it before it loads the plugin;
+// the bitmap unit starts with that search, as it does when the library loads.
 #include "GraphicsEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "DIBmp.h"
+#include "PinnedFonts.h"
 #include "Registry.h"
 #include "Unicode.h"
 
@@ -29,6 +30,7 @@ namespace {
 class GraphicsEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    ASSERT_TRUE(testing_support::UsePinnedFonts());
     UseTheBuildsSettings();
     InitDIBmp();
   }

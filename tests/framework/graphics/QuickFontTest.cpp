@@ -135,6 +135,19 @@ TEST_F(QuickFontTest, FacesOfTheSystemFontTableResolveToTheirFiles) {
   EXPECT_TRUE(EndsWith(Font.FilePath(), u"DejaVuSans.ttf")) << sys::Utf16ToUtf8(Font.FilePath());
 }
 
+// Pictures of text must not depend on the machine's fonts: the tests see the pinned faces alone.
+TEST_F(QuickFontTest, TestsSeeOnlyThePinnedFaces) {
+  const std::u16string Pinned = sys::Utf8ToUtf16(TROVANELLA_TEST_FONTS_DIR);
+  EXPECT_EQ(sys::Utf16ToUtf8(FontFolders()[0]), TROVANELLA_TEST_FONTS_DIR);
+  ASSERT_FALSE(SystemFontTable().empty());
+  for (const TSystemFont& Record : SystemFontTable())
+    EXPECT_EQ(sys::Utf16ToUtf8(Record.File.substr(0, Pinned.size())), TROVANELLA_TEST_FONTS_DIR)
+        << sys::Utf16ToUtf8(Record.Face) << ": " << sys::Utf16ToUtf8(Record.File);
+  TQuickFont Arial;
+  Arial.SetName(u"Arial");
+  EXPECT_EQ(sys::Utf16ToUtf8(Arial.FilePath()), TROVANELLA_TEST_FONTS_DIR "DejaVuSans.ttf");
+}
+
 TEST_F(QuickFontTest, PlatformFontsMapToAliasesByFaceAndHeight) {
   struct TCase {
     const char16_t* Face;
@@ -307,6 +320,33 @@ TEST_F(QuickFontTest, EditorLabelsMatchTheirReferenceImages) {
     Bitmap.DrawTextRect(&Keys, Names[I], 232, 0xFFFFFFFF, 0x21, Cell);
   }
   EXPECT_TRUE(testing_support::MatchesReference("editor-labels", Bitmap.PixelPtr(0, 0), 240, 64, Bitmap.Stride));
+}
+
+}  // namespace
+
+namespace {
+
+// The symbol face sits at letters: every symbol it has draws into its own cell.
+TEST_F(QuickFontTest, WebSymbolsDrawTheShippedSymbolFace) {
+  constexpr uint32_t Background = 0xFF2A2F36;
+  constexpr int Cell = 26, PerRow = 13;
+  const std::u16string Letters = u"ABCDEFGHIJKLMNOPQRSabcdefghijklmnopqrs1";
+  const int Rows = static_cast<int>(Letters.size() + PerRow - 1) / PerRow;
+  TDIB Bitmap(Cell * PerRow, Cell * Rows, 32, true);
+  Bitmap.FillRect(Bitmap.BoundsRect(), Background, 256);
+  TQuickFont Symbols;
+  Symbols.SetName(u"P_WebSymbols");
+  for (size_t I = 0; I < Letters.size(); ++I) {
+    const int X = static_cast<int>(I % PerRow) * Cell, Y = static_cast<int>(I / PerRow) * Cell;
+    TRect Box{X, Y, X + Cell, Y + Cell};
+    Bitmap.DrawTextRect(&Symbols, Letters.substr(I, 1), 256, 0xFFFFFFFF, 0x1A, Box);
+    int Ink = 0;
+    for (int V = Y; V < Y + Cell; ++V)
+      for (int U = X; U < X + Cell; ++U) Ink += *reinterpret_cast<const uint32_t*>(Bitmap.PixelPtr(U, V)) != Background;
+    EXPECT_GT(Ink, 0) << "symbol at '" << char(Letters[I]) << "'";
+  }
+  EXPECT_TRUE(testing_support::MatchesReference("web-symbols", Bitmap.PixelPtr(0, 0), Bitmap.Width(), Bitmap.Height(),
+                                                Bitmap.Stride));
 }
 
 }  // namespace
