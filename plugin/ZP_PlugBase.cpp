@@ -1,11 +1,79 @@
 #include "ZP_PlugBase.h"
 
+#include <utility>
+
+#include "Application.h"
+#include "Forms.h"
 #include "Modules.h"
+#include "QuickDispMetrics.h"
 #include "Unicode.h"
+#include "Windows.h"
 
 TPlugHelper* PlugHelper = nullptr;
 
-TPlugHelper::TPlugHelper() : Instances(false), ShownEditors(false) {}
+// ---- the helper: main form, hints and idle time of the application
+
+TPlugHelper::TPlugHelper() : Instances(false), ShownEditors(false) {
+  Application->OnIdle = TIdleEvent::Bind<&TPlugHelper::Idle>(this);
+}
+
+// The library may be unloaded with editors shown: no step may call into it afterwards.
+TPlugHelper::~TPlugHelper() {
+  for (int32_t i = 0; i < ShownEditors.Count; ++i) RemoveAnimObject(ShownEditors.Items[i]);
+  RemoveAnimObject(this);
+  Application->OnIdle = {};
+  Application->OnGetMainFormHandle = {};
+  Application->OnHint = {};
+  Application->Handle = nullptr;
+}
+
+void TPlugHelper::ServeApplication(sys::HWND Main, sys::HWND HostWindow) {
+  MainWindow = Main;
+  Application->OnGetMainFormHandle = TGetHandleEvent::Bind<&TPlugHelper::GetMainFormHandle>(this);
+  Application->OnHint = TNotifyEvent::Bind<&TPlugHelper::RouteHint>(this);
+  Application->Handle = HostWindow;
+  Application->ShowHintOnIdle = false;
+}
+
+void TPlugHelper::EditorShown(TZymbalPlugBase* Plugin) {
+  if (ShownEditors.Count == 0) AddAnimStep(AnimStepOf<&TPlugHelper::HintPoll>(this));
+  if (ShownEditors.IndexOf(Plugin) < 0) ShownEditors.Add(Plugin);
+  AddAnimStep(AnimStepOf<&TZymbalPlugBase::CallEditorTimerTick>(Plugin));
+}
+
+void TPlugHelper::EditorHidden(TZymbalPlugBase* Plugin) {
+  RemoveAnimStep(AnimStepOf<&TZymbalPlugBase::CallEditorTimerTick>(Plugin));
+  const int32_t i = ShownEditors.IndexOf(Plugin);
+  if (i >= 0) ShownEditors.Delete(i);
+  if (ShownEditors.Count == 0) RemoveAnimStep(AnimStepOf<&TPlugHelper::HintPoll>(this));
+}
+
+// The application's own idle-time tracking is off; this does its job while an editor is shown.
+void TPlugHelper::HintPoll() {
+  if (!GetCaptureControl()) Application->TrackMouseControl();
+}
+
+void TPlugHelper::RouteHint(TObject*) {
+  if (ShownEditors.Count == 0) return;
+  HintReceiver(Application->HintControl())->ShowHintText(GetLongHint(Application->Hint()));
+}
+
+// The last shown editor that owns Control, else the first one shown.
+TZymbalPlugBase* TPlugHelper::HintReceiver(TControl* Control) const {
+  for (int32_t i = ShownEditors.Count - 1; i >= 0; --i) {
+    auto* Plugin = static_cast<TZymbalPlugBase*>(ShownEditors.Items[i]);
+    if (Plugin->OwnsControl(Control)) return Plugin;
+  }
+  return static_cast<TZymbalPlugBase*>(ShownEditors.Items[0]);
+}
+
+void TPlugHelper::Idle(TObject*, bool&) {
+  if (Instances.Count == 0) return;
+  auto* First = static_cast<TZymbalPlugBase*>(Instances.Items[0]);
+  First->HostObject->HostMessage(First->InstanceTag, 59, 0, 0);
+}
+
+void TPlugHelper::GetMainFormHandle(TObject*, sys::HWND& Handle) { Handle = MainWindow; }
 
 TRegisteredSideIOList::TRegisteredSideIOList(TZymbalPlugBase* Plugin, uint8_t Kind)
     : Plugin(Plugin), Kind(Kind), Items(false), MessageId(Kind == 0 ? 72 : Kind == 1 ? 73 : -1) {}
@@ -15,7 +83,8 @@ TZymbalPlugBase::TZymbalPlugBase(int32_t Tag, TPluginHost* Host) {
   HostObject = Host;
   Host->HostMessage(Tag, 13, 0, 0);
   PlugHelper->Instances.Add(this);
-  PlugHelper->MainWindow = reinterpret_cast<sys::HWND>(Host->HostMessage(Tag, 46, 0, 0));
+  Application->MainFormOnTaskBar = true;
+  PlugHelper->ServeApplication(reinterpret_cast<sys::HWND>(Host->HostMessage(Tag, 46, 0, 0)), Host->HostWindow);
   PathManager = std::make_unique<TPathManagerWrapper>(Host->HostMessage(Tag, 71, 0, 0));
   if (const char* Text = reinterpret_cast<const char*>(Host->HostMessage(Tag, 29, 0, 0)))
     HostText = sys::Utf8ToUtf16(Text);
@@ -23,17 +92,41 @@ TZymbalPlugBase::TZymbalPlugBase(int32_t Tag, TPluginHost* Host) {
   SideOutputs = std::make_unique<TRegisteredSideIOList>(this, 1);
 }
 
+// A plugin freed with its editor shown leaves the shown editors too, so no hint or tick reaches it.
 TZymbalPlugBase::~TZymbalPlugBase() {
+  if (PlugHelper->ShownEditors.IndexOf(this) >= 0) PlugHelper->EditorHidden(this);
+  RemoveAnimObject(this);
   const int32_t i = PlugHelper->Instances.IndexOf(this);
   if (i >= 0) PlugHelper->Instances.Delete(i);
+  delete std::exchange(EditorForm, nullptr);
   PathManager.reset();
   SideInputs.reset();
   SideOutputs.reset();
 }
 
-// Editor bookkeeping (0), popup navigation (23) and the editor picture (35) answer 0 while no editor
-// exists; every other message is the plugin class's.
-int32_t STDCALL TZymbalPlugBase::HandleMessage(int32_t, int32_t, intptr_t) { return 0; }
+// Editor bookkeeping (0); popup navigation (23) and the editor picture (35) answer 0 while there is no
+// popup menu and no editor picture; every other message is the plugin class's.
+int32_t STDCALL TZymbalPlugBase::HandleMessage(int32_t Id, int32_t, intptr_t Value) {
+  if (Id == 0) EditorShownOrHidden(reinterpret_cast<sys::HWND>(Value));
+  return 0;
+}
+
+void TZymbalPlugBase::EditorShownOrHidden(sys::HWND Parent) {
+  if (Parent)
+    PlugHelper->EditorShown(this);
+  else
+    PlugHelper->EditorHidden(this);
+}
+
+bool TZymbalPlugBase::OwnsControl(TControl* Control) const {
+  if (!EditorForm || !Control) return false;
+  if (Control->Owner() == EditorForm) return true;
+  auto* Windowed = dynamic_cast<TWinControl*>(Control);
+  if (!Windowed) Windowed = Control->Parent();
+  if (!EditorWindow || !Windowed || !Windowed->HandleAllocated()) return false;
+  const sys::HWND Window = Windowed->Handle();
+  return Window == EditorWindow || sys::IsChild(EditorWindow, Window);
+}
 
 void STDCALL TZymbalPlugBase::Reserved2() {}
 

@@ -15,16 +15,35 @@ constexpr int32_t pfGet = 0x02;         // (without pfSet) Value := the stored v
 constexpr int32_t pfUpdateControl = 0x10;  // set the editor control without its change event
 constexpr int32_t pfShowText = 0x04;    // show the value text through ShowHintText
 
+class TControl;
+class TCustomForm;
+class TObject;
 class TZymbalPlugBase;
 
-// One per library: the live plugin objects and the ones whose editor is shown.
+// One per library: the live plugin objects and the ones whose editor is shown. It stands in for the
+// application's main form, takes the application's hints and idle time, and polls for the hint control
+// on the shared animation timer while any editor is shown.
 class TPlugHelper {
  public:
   TPlugHelper();
+  ~TPlugHelper();
 
   sys::HWND MainWindow = nullptr;
   TQuickList Instances;
   TQuickList ShownEditors;
+
+  // Main is the window plugin windows belong to (answered for the main form), HostWindow becomes the
+  // application's window; the hints go to the shown editors.
+  void ServeApplication(sys::HWND Main, sys::HWND HostWindow);
+  void EditorShown(TZymbalPlugBase* Plugin);
+  void EditorHidden(TZymbalPlugBase* Plugin);
+
+ private:
+  void HintPoll();
+  void RouteHint(TObject* Sender);
+  void Idle(TObject* Sender, bool& Done);
+  void GetMainFormHandle(TObject* Sender, sys::HWND& Handle);
+  TZymbalPlugBase* HintReceiver(TControl* Control) const;
 };
 
 extern TPlugHelper* PlugHelper;
@@ -55,6 +74,10 @@ class TZymbalPlugBase : public TZymbalPlug {
   virtual std::u16string GetNameFolder();
   virtual void EditorTimerTick();
 
+  // True when Control belongs to this plugin's editor: owned by the form, or on a window of the editor.
+  bool OwnsControl(TControl* Control) const;
+
+  TCustomForm* EditorForm = nullptr;  // owned
   int32_t HostEventValue = 0;
   std::u16string HostText;
   std::unique_ptr<TPathManagerWrapper> PathManager;
@@ -64,6 +87,11 @@ class TZymbalPlugBase : public TZymbalPlug {
  protected:
   TZymbalPlugBase(int32_t Tag, TPluginHost* Host);
   ~TZymbalPlugBase() override;
+
+ private:
+  void EditorShownOrHidden(sys::HWND Parent);
+  void CallEditorTimerTick() { EditorTimerTick(); }
+  friend class TPlugHelper;
 };
 
 // Unit start-up and finalisation, called from the library's load and unload hooks.

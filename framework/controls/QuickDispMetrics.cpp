@@ -232,3 +232,18 @@ void UseSharedAnimTimer(TSharedAnimTimer* Timer) {
   SharedAnimTimer = Timer;
   if (Timer) Timer->SetTickInterval(AnimTickInterval);
 }
+
+bool AddAnimStep(TAnimStep Step, bool RunNow) {
+  if (!SharedAnimTimer) return false;
+  const int32_t Answer = SharedAnimTimer->AddStep(Step);
+  if (RunNow && Answer != 2) Step.Code(Step.Object);
+  return Answer != 0;
+}
+
+void RemoveAnimStep(TAnimStep Step) {
+  if (SharedAnimTimer) SharedAnimTimer->RemoveStep(Step);
+}
+
+void RemoveAnimObject(void* Object) {
+  if (SharedAnimTimer) SharedAnimTimer->RemoveObject(Object);
+}

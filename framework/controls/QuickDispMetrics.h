@@ -129,3 +129,17 @@ extern int32_t AnimTickInterval;
 void SetAnimTickInterval(int32_t Ms);
 // The shared animation timer that gets the interval now and on every change; null forgets it.
 void UseSharedAnimTimer(TSharedAnimTimer* Timer);
+
+// --- steps of the shared animation timer (each does nothing without the timer) -----------------------
+
+// Registers Step; when RunNow, runs it once at once unless it was registered already. True when the
+// timer has the step. [ui-thread]
+bool AddAnimStep(TAnimStep Step, bool RunNow = false);
+void RemoveAnimStep(TAnimStep Step);
+// Removes every step of Object, as it goes away.
+void RemoveAnimObject(void* Object);
+// The step that calls Method of Object.
+template <auto Method, typename T>
+TAnimStep AnimStepOf(T* Object) {
+  return {[](void* O) { (static_cast<T*>(O)->*Method)(); }, Object};
+}

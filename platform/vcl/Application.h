@@ -48,6 +48,8 @@ class TApplication : public TComponent {
   TNotifyEvent OnHint;
   // Turns the idle-time search for the control under the mouse on or off.
   bool ShowHintOnIdle = true;
+  // Makes the control under the mouse (disabled ones included) the hint control, and its hint the Hint.
+  void TrackMouseControl();
   // Forget Control as the hint control, as it goes away.
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -66,7 +68,6 @@ class TApplication : public TComponent {
  private:
   bool ProcessMessage();
   bool ReflectKey(const sys::MSG& Message);
-  void TrackMouseControl();
   void SetHintControl(TControl* Control);
   std::vector<TWindowHook> FWindowHooks;
   std::u16string FHint;

@@ -1,21 +1,79 @@
-// The base class's own bookkeeping, on an object made in this process rather than through the library.
+// The base class's own bookkeeping, on objects made in this process rather than through the library: the
+// events it stores, the shown editors and their steps on the shared animation timer, idle time and hints.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "Application.h"
+#include "Forms.h"
 #include "HostObject.h"
-#include "RecordingHost.h"
+#include "Input.h"
 #include "Modules.h"
+#include "QuickDispMetrics.h"
+#include "RecordingHost.h"
 #include "TestPlug.h"
 
 namespace {
 
-class PlugBaseTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { InitZP_PlugBase(); }
-  static void TearDownTestSuite() { FinalizeZP_PlugBase(); }
+// Keeps its steps in a list and runs them when the test ticks it.
+class FakeAnimTimer final : public TSharedAnimTimer {
+ public:
+  void STDCALL Unused0() override {}
+  int32_t STDCALL FramesDue() override { return 1; }
+  int32_t STDCALL ElapsedMs() override { return 16; }
+  void STDCALL Unused3() override {}
+  void STDCALL SetTickInterval(int32_t) override {}
+  void STDCALL ReleaseTimer() override {}
+  void STDCALL Unused6() override {}
+  void STDCALL Unused7() override {}
+  int32_t STDCALL AddStep(TAnimStep Step) override {
+    if (std::find(Steps.begin(), Steps.end(), Step) != Steps.end()) return 2;
+    Steps.push_back(Step);
+    return 1;
+  }
+  sys::BOOL STDCALL RemoveStep(TAnimStep Step) override {
+    return std::erase(Steps, Step) ? sys::TRUE : sys::FALSE;
+  }
+  sys::BOOL STDCALL RemoveObject(void* Object) override {
+    return std::erase_if(Steps, [&](const TAnimStep& S) { return S.Object == Object; }) ? sys::TRUE : sys::FALSE;
+  }
+  void Tick() {
+    for (const TAnimStep& S : std::vector<TAnimStep>(Steps)) S.Code(S.Object);
+  }
+  size_t StepsOf(const void* Object) const {
+    return std::count_if(Steps.begin(), Steps.end(), [&](const TAnimStep& S) { return S.Object == Object; });
+  }
+  std::vector<TAnimStep> Steps;
+};
 
+// A plugin with its own recording host.
+struct Instance {
   RecordingHost Events;
   host::HostObject Host{Events};
-  TTestPlug Plugin{1, static_cast<TPluginHost*>(Host.Raw())};
+  std::unique_ptr<TTestPlug> Plugin = std::make_unique<TTestPlug>(1, static_cast<TPluginHost*>(Host.Raw()));
+  void Show() { Plugin->HandleMessage(0, 0, 1); }
+  void Hide() { Plugin->HandleMessage(0, 0, 0); }
+};
+
+class PlugBaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitZP_PlugBase();
+    UseSharedAnimTimer(&Timer);
+    A = std::make_unique<Instance>();
+    B = std::make_unique<Instance>();
+  }
+  void TearDown() override {
+    A.reset();
+    B.reset();
+    EXPECT_TRUE(Timer.Steps.empty());
+    FinalizeZP_PlugBase();
+    UseSharedAnimTimer(nullptr);
+  }
+  FakeAnimTimer Timer;
+  std::unique_ptr<Instance> A, B;
 };
 
 TEST_F(PlugBaseTest, OnlyEventOneStoresItsValue) {
@@ -24,13 +82,100 @@ TEST_F(PlugBaseTest, OnlyEventOneStoresItsValue) {
   };
   const Case Cases[] = {{1, 42, 42}, {0, 7, 42}, {2, 9, 42}, {-1, 5, 42}, {1, -3, -3}, {3, 0, -3}, {1, 0, 0}};
   for (const Case& C : Cases) {
-    EXPECT_EQ(Plugin.HandleEvent(C.Id, C.Value, 0), 0) << C.Id;
-    EXPECT_EQ(Plugin.HostEventValue, C.Stored) << "event " << C.Id << " value " << C.Value;
+    EXPECT_EQ(A->Plugin->HandleEvent(C.Id, C.Value, 0), 0) << C.Id;
+    EXPECT_EQ(A->Plugin->HostEventValue, C.Stored) << "event " << C.Id << " value " << C.Value;
   }
 }
 
 TEST_F(PlugBaseTest, TheNameFolderIsTheFullNameAndOneDelimiter) {
-  EXPECT_EQ(Plugin.GetNameFolder(), std::u16string(u"QZT Trovanella") + sys::PathDelim);
+  EXPECT_EQ(A->Plugin->GetNameFolder(), std::u16string(u"QZT Trovanella") + sys::PathDelim);
+}
+
+TEST_F(PlugBaseTest, TheHintPollRunsWhileAnyEditorIsShown) {
+  A->Show();
+  A->Show();
+  EXPECT_EQ(PlugHelper->ShownEditors.Count, 1) << "showing twice keeps one entry";
+  B->Show();
+  EXPECT_EQ(PlugHelper->ShownEditors.Count, 2);
+  EXPECT_EQ(Timer.StepsOf(PlugHelper), 1u) << "one hint poll for both editors";
+  EXPECT_EQ(Timer.StepsOf(A->Plugin.get()), 1u);
+  A->Hide();
+  EXPECT_EQ(Timer.StepsOf(PlugHelper), 1u) << "B is still shown";
+  EXPECT_EQ(Timer.StepsOf(A->Plugin.get()), 0u);
+  B->Hide();
+  EXPECT_EQ(PlugHelper->ShownEditors.Count, 0);
+  EXPECT_TRUE(Timer.Steps.empty());
+}
+
+TEST_F(PlugBaseTest, FreeingAShownEditorOrFinalisingLeavesNoStep) {
+  A->Show();
+  B->Show();
+  A.reset();
+  EXPECT_EQ(PlugHelper->ShownEditors.Count, 1);
+  EXPECT_EQ(Timer.Steps.size(), 2u) << "the hint poll and B's tick";
+  Timer.Tick();
+  FinalizeZP_PlugBase();
+  EXPECT_TRUE(Timer.Steps.empty()) << "unloading with an editor shown";
+  InitZP_PlugBase();
+}
+
+TEST_F(PlugBaseTest, IdleTimeGoesToTheFirstInstancesHostOnly) {
+  bool Done = true;
+  Application->OnIdle(Application, Done);
+  EXPECT_EQ(std::count(A->Host.MessagesReceived.begin(), A->Host.MessagesReceived.end(), 59), 1);
+  EXPECT_EQ(std::count(B->Host.MessagesReceived.begin(), B->Host.MessagesReceived.end(), 59), 0);
+  A.reset();
+  Application->OnIdle(Application, Done);
+  EXPECT_EQ(std::count(B->Host.MessagesReceived.begin(), B->Host.MessagesReceived.end(), 59), 1);
+}
+
+// Each plugin's editor: a form at its own place with one control that has a hint.
+class HintRoutingTest : public PlugBaseTest {
+ protected:
+  static TWinControl* GiveEditor(TTestPlug& Plugin, int Left, const std::u16string& Hint) {
+    auto* Form = new TForm(nullptr);
+    Form->SetBorderStyle(bsNone);
+    Form->SetBounds(Left, 0, 100, 100);
+    auto* Box = new TWinControl(Form);
+    Box->SetParent(Form);
+    Box->SetBounds(10, 10, 50, 50);
+    Box->SetHint(Hint);
+    Form->Show();
+    Plugin.EditorForm = Form;
+    return Box;
+  }
+  void PointAt(int X, int Y) {
+    sys::SetCursorPos(X, Y);
+    Timer.Tick();
+  }
+};
+
+TEST_F(HintRoutingTest, AHintReachesThePluginWhoseEditorHoldsTheControl) {
+  GiveEditor(*A->Plugin, 0, u"a|long A");
+  GiveEditor(*B->Plugin, 200, u"b|long B");
+  A->Show();
+  B->Show();
+  PointAt(230, 30);
+  EXPECT_EQ(B->Events.Hints, std::vector<std::string>{"long B"});
+  EXPECT_TRUE(A->Events.Hints.empty());
+  PointAt(30, 30);
+  EXPECT_EQ(A->Events.Hints, std::vector<std::string>{"long A"});
+  EXPECT_EQ(B->Events.Hints.size(), 1u);
+}
+
+TEST_F(HintRoutingTest, AHintFromNoEditorGoesToTheFirstShownAndNoneWhileCaptured) {
+  GiveEditor(*A->Plugin, 0, u"a|long A");
+  TWinControl* Other = GiveEditor(*B->Plugin, 200, u"b|long B");
+  B->Show();
+  A->Show();
+  B->Plugin->EditorForm = nullptr;  // B's form now belongs to nobody
+  PointAt(230, 30);
+  EXPECT_EQ(B->Events.Hints, std::vector<std::string>{"long B"}) << "B was shown first";
+  SetCaptureControl(Other);
+  PointAt(30, 30);
+  EXPECT_TRUE(A->Events.Hints.empty()) << "no poll while a control has the mouse";
+  SetCaptureControl(nullptr);
+  delete Other->Owner();
 }
 
 }  // namespace
