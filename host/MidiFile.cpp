@@ -15,6 +15,7 @@ namespace {
 
 constexpr size_t HeaderSize = 14;  // "MThd", a 4-byte length and the 6 bytes every header has
 constexpr size_t ChunkHeaderSize = 8;
+constexpr size_t RiffHeaderSize = 12;  // "RIFF", a 4-byte length and the form type
 constexpr size_t CountOffset = 10;
 constexpr uint32_t MaxVlq = 0x0FFFFFFF;
 constexpr int MaxVlqBytes = 4;
@@ -44,9 +45,10 @@ bool MidiEvent::IsNoteOff() const { return (Status & 0xF0) == 0x80 || ((Status &
 uint8_t MidiEvent::Channel() const { return Status & 0x0F; }
 
 MidiError::MidiError(const std::string& What, size_t Offset)
-    : std::runtime_error(What + " at byte " + std::to_string(Offset)), At(Offset) {}
+    : std::runtime_error(What + " at byte " + std::to_string(Offset)), Why(What), At(Offset) {}
 
 size_t MidiError::Offset() const { return At; }
+const std::string& MidiError::Reason() const { return Why; }
 
 // ---- Reading ----
 
@@ -158,18 +160,21 @@ MidiTrack ParseTrack(std::span<const uint8_t> Bytes, size_t Begin, size_t End) {
     Track.Events.push_back(std::move(E));
     if (IsEndOfTrack(Track.Events.back())) return Track;
   }
-  MidiEvent Last;
-  Last.Tick = Tick;
-  Last.Status = Meta;
-  Last.Data1 = EndOfTrack;
-  Track.Events.push_back(std::move(Last));
+  Track.Events.push_back(MakeEvent(Tick, Meta, EndOfTrack));
   return Track;
 }
 
-// The length of the chunk whose header starts at At, checked against the bytes that follow it.
-uint32_t ChunkLength(std::span<const uint8_t> Bytes, size_t At) {
+uint32_t LittleEndian(std::span<const uint8_t> Bytes, size_t At) {
+  uint32_t V = 0;
+  for (int i = 3; i >= 0; --i) V = V << 8 | Bytes[At + i];
+  return V;
+}
+
+// The length of the chunk whose header starts at At, checked against the bytes that follow it. RIFF chunks
+// store it little-endian.
+uint32_t ChunkLength(std::span<const uint8_t> Bytes, size_t At, bool Riff = false) {
   if (Bytes.size() - At < ChunkHeaderSize) throw MidiError("file ends inside a chunk header", At);
-  const uint32_t Length = BigEndian(Bytes, At + 4, 4);
+  const uint32_t Length = Riff ? LittleEndian(Bytes, At + 4) : BigEndian(Bytes, At + 4, 4);
   const size_t Remain = Bytes.size() - At - ChunkHeaderSize;
   if (Length > Remain)
     throw MidiError("chunk \"" + ChunkName(Bytes, At) + "\" claims " + std::to_string(Length) + " bytes but only " +
@@ -192,9 +197,8 @@ size_t ParseHeader(std::span<const uint8_t> Bytes, MidiFile& File) {
   return ChunkHeaderSize + Length;
 }
 
-}  // namespace
-
-MidiFile ParseMidi(std::span<const uint8_t> Bytes) {
+// A Standard MIDI File: the header, then its tracks.
+MidiFile ParseSmf(std::span<const uint8_t> Bytes) {
   MidiFile File;
   size_t At = ParseHeader(Bytes, File);
   const uint32_t Count = BigEndian(Bytes, CountOffset, 2);
@@ -209,6 +213,33 @@ MidiFile ParseMidi(std::span<const uint8_t> Bytes) {
     At = Body + Length;
   }
   return File;
+}
+
+bool IsRmid(std::span<const uint8_t> Bytes) {
+  return Bytes.size() >= RiffHeaderSize && std::memcmp(Bytes.data(), "RIFF", 4) == 0 &&
+         std::memcmp(Bytes.data() + 8, "RMID", 4) == 0;
+}
+
+// Where the first "data" chunk of an RMID file starts, and its length; chunks are padded to even lengths.
+std::pair<size_t, uint32_t> RmidData(std::span<const uint8_t> Bytes) {
+  for (size_t At = RiffHeaderSize; At < Bytes.size();) {
+    const uint32_t Length = ChunkLength(Bytes, At, true);
+    if (std::memcmp(Bytes.data() + At, "data", 4) == 0) return {At + ChunkHeaderSize, Length};
+    At += ChunkHeaderSize + Length + (Length & 1);
+  }
+  throw MidiError("RMID file holds no \"data\" chunk", Bytes.size());
+}
+
+}  // namespace
+
+MidiFile ParseMidi(std::span<const uint8_t> Bytes) {
+  if (!IsRmid(Bytes)) return ParseSmf(Bytes);
+  const auto [Begin, Length] = RmidData(Bytes);
+  try {
+    return ParseSmf(Bytes.subspan(Begin, Length));
+  } catch (const MidiError& E) {
+    throw MidiError(E.Reason(), Begin + E.Offset());
+  }
 }
 
 // ---- Writing ----

@@ -2,6 +2,8 @@
 // Standard MIDI Files in memory, read from and written to bytes.
 //
 // Reading is lenient where real files are sloppy and strict where a guess could change the music:
+//   - a RIFF file of form RMID is unwrapped: its first "data" chunk is the file (the form's length is not
+//     checked, since writers get it wrong); error offsets count from the start of the RIFF file;
 //   - extra header bytes, unknown chunk types and MTrk chunks beyond the announced count are skipped;
 //   - running status is kept across meta and sysex events (some writers rely on it);
 //   - every track read ends with its End of Track meta (FF 2F); one is added at the last tick when the chunk
@@ -33,6 +35,16 @@ struct MidiEvent {
   bool operator==(const MidiEvent&) const = default;
 };
 
+// An event without payload: a channel message, or a meta event such as End of Track.
+inline MidiEvent MakeEvent(uint32_t Tick, uint8_t Status, uint8_t Data1, uint8_t Data2 = 0) {
+  MidiEvent E;
+  E.Tick = Tick;
+  E.Status = Status;
+  E.Data1 = Data1;
+  E.Data2 = Data2;
+  return E;
+}
+
 struct MidiTrack {
   std::vector<MidiEvent> Events;  // file order, ticks non-decreasing
   bool operator==(const MidiTrack&) const = default;
@@ -50,8 +62,10 @@ class MidiError : public std::runtime_error {
  public:
   MidiError(const std::string& What, size_t Offset);
   size_t Offset() const;
+  const std::string& Reason() const;  // what() without the offset
 
  private:
+  std::string Why;
   size_t At;
 };
 

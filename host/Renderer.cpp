@@ -13,6 +13,9 @@ namespace {
 constexpr int32_t BendCenter = 8192;
 constexpr double CentsPerBendStep = 4800.0 / 8192;  // a range of ±48 semitones
 constexpr uint8_t DrumChannel = 9;
+constexpr uint8_t MetaStatus = 0xFF;
+constexpr uint8_t EndOfTrack = 0x2F;
+constexpr uint8_t Dropped = 0;  // a bend event whose tick ended where it began; left out of the output
 
 struct Ordered {
   uint32_t Tick;
@@ -28,9 +31,8 @@ std::vector<Ordered> MergeTracks(const MidiFile& In) {
   return All;
 }
 
-bool IsConductorMeta(const MidiEvent& E) {
-  return E.Status == 0xFF && (E.Data1 == 0x51 || E.Data1 == 0x58 || E.Data1 == 0x59);
-}
+bool IsConductorMeta(const MidiEvent& E) { return E.Data1 == 0x51 || E.Data1 == 0x58 || E.Data1 == 0x59; }
+bool IsChannelMessage(const MidiEvent& E) { return E.Status >= 0x80 && E.Status < 0xF0; }
 
 int32_t BendFor(const VoiceSettings& S, uint8_t Key) {
   const double Steps = std::nearbyint((S.SecondLevels.Pitch - Key * 100.0) / CentsPerBendStep);
@@ -57,36 +59,53 @@ void Renderer::Attach(PluginInstance& P, HostObject& H) {
 
 void Renderer::Reset(const MidiFile& In) {
   if (In.Division <= 0) throw InputError("SMPTE time division is not supported; a beat must have ticks");
+  if (In.Format == 2) throw InputError("format 2 (independent patterns) is not supported; play format 0 or 1");
   Division = In.Division;
   BendChannel.fill(true);
   BendChannel[DrumChannel] = false;
   for (const MidiTrack& T : In.Tracks)
     for (const MidiEvent& E : T.Events)
-      if (E.Status >= 0x80 && E.Status < 0xF0) BendChannel[E.Channel()] = false;
+      if (IsChannelMessage(E)) BendChannel[E.Channel()] = false;
+  FreeSince.fill(-1);
+  Carrying.fill(-1);
+  Bends.fill({BendCenter, -1, 0, BendCenter});
 }
 
 MidiFile Renderer::Render(const MidiFile& In) {
   Reset(In);
   for (const Ordered& O : MergeTracks(In)) {
     AdvanceTo(O.Tick);
-    Play(*O.Event);
+    Play(*O.Event, O.Track);
   }
   ReleaseAll();
   return Finish(In);
 }
 
-void Renderer::Play(const MidiEvent& E) {
+void Renderer::Play(const MidiEvent& E, uint32_t Track) {
   if (E.IsNoteOn()) {
     StartSource(E.Channel(), E.Data1, E.Data2);
   } else if (E.IsNoteOff()) {
     ReleaseSource(E.Channel(), E.Data1);
-  } else if (IsConductorMeta(E)) {
-    Conductor.push_back(E);
-    Conductor.back().Tick = Now;
-  } else if (E.Status != 0xFF) {
+  } else if (E.Status == MetaStatus) {
+    KeepMeta(E, Track);
+  } else {
     Performance.push_back(E);
     Performance.back().Tick = Now;
+    if (IsChannelMessage(E) && Setups[E.Channel()].Take(E)) FollowSource(E.Channel());
   }
+}
+
+// Ends of tracks are left to Finish, which ends every track where the input ends.
+void Renderer::KeepMeta(const MidiEvent& E, uint32_t Track) {
+  if (E.Data1 == EndOfTrack) return;
+  std::vector<MidiEvent>& To = Track == 0 || IsConductorMeta(E) ? Conductor : Performance;
+  To.push_back(E);
+  To.back().Tick = Now;
+}
+
+void Renderer::FollowSource(uint8_t Source) {
+  for (uint8_t c = 0; c < 16; ++c)
+    if (Carrying[c] == Source) Setups[Source].CopyTo(Setups[c], c, Now, Performance);
 }
 
 // Refresh k falls on tick k × Division / RefreshesPerBeat; none is needed while nothing sounds.
@@ -166,10 +185,12 @@ void Renderer::VoiceDone(int32_t SourceTag) {
   if (S.Released) FreeSources.push_back(SourceTag);
 }
 
+// The free slide channel whose last note ended first; the lowest of equals, so renders repeat exactly.
 int Renderer::FreeBendChannel() const {
+  int Best = -1;
   for (int c = 0; c < 16; ++c)
-    if (BendChannel[c] && VoicesOnChannel[c] == 0) return c;
-  return -1;
+    if (BendChannel[c] && VoicesOnChannel[c] == 0 && (Best < 0 || FreeSince[c] < FreeSince[Best])) Best = c;
+  return Best;
 }
 
 int32_t Renderer::StartOutVoice(VoiceSettings* Params, intptr_t OutTag) {
@@ -180,20 +201,9 @@ int32_t Renderer::StartOutVoice(VoiceSettings* Params, intptr_t OutTag) {
   }
   const int32_t Handle = Allocate(Outputs, FreeOutputs);
   OutputVoice& V = Outputs[Handle];
-  V = {Params, OutTag, Sources[Starting].Channel, static_cast<uint8_t>(Key), false, BendCenter};
+  V = {Params, OutTag, Sources[Starting].Channel, static_cast<uint8_t>(Key), false};
   const int32_t Bend = BendFor(*Params, V.Key);
-  if (Bend != BendCenter) {
-    const int Channel = FreeBendChannel();
-    if (Channel < 0) {
-      ++Totals.Unbent;
-    } else {
-      V.Channel = static_cast<uint8_t>(Channel);
-      V.Bending = true;
-      BendChannelUsed[Channel] = true;
-      EmitBend(V.Channel, Bend);
-      V.LastBend = Bend;
-    }
-  }
+  if (Bend != BendCenter) Slide(V, Bend);
   const double Velocity = std::clamp(std::nearbyint(Params->FirstLevels.Level * 127.0), 1.0, 127.0);
   Emit(static_cast<uint8_t>(0x90 | V.Channel), V.Key, static_cast<uint8_t>(Velocity));
   ++VoicesOnChannel[V.Channel];
@@ -202,11 +212,31 @@ int32_t Renderer::StartOutVoice(VoiceSettings* Params, intptr_t OutTag) {
   return Handle;
 }
 
+// Moves a sliding voice to a slide channel set up as its source; percussion has no pitch to bend.
+void Renderer::Slide(OutputVoice& V, int32_t Bend) {
+  if (V.Channel == DrumChannel) {
+    ++Totals.Drums;
+    return;
+  }
+  const int Channel = FreeBendChannel();
+  if (Channel < 0) {
+    ++Totals.Unbent;
+    return;
+  }
+  const uint8_t Source = V.Channel;
+  V.Channel = static_cast<uint8_t>(Channel);
+  V.Bending = true;
+  BendChannelUsed[Channel] = true;
+  Carrying[Channel] = static_cast<int8_t>(Source);
+  Setups[Source].CopyTo(Setups[Channel], V.Channel, Now, Performance);
+  EmitBend(V.Channel, Bend);
+}
+
+// The bend stays where the note left it: the release sounds at that pitch, and the next note sets its own.
 void Renderer::StopNote(int32_t Handle) {
   OutputVoice& V = Outputs[Handle];
   Emit(static_cast<uint8_t>(0x80 | V.Channel), V.Key, 64);
-  if (V.Bending && V.LastBend != BendCenter) EmitBend(V.Channel, BendCenter);
-  --VoicesOnChannel[V.Channel];
+  if (--VoicesOnChannel[V.Channel] == 0) FreeSince[V.Channel] = Now;
   ActiveOutputs.erase(std::find(ActiveOutputs.begin(), ActiveOutputs.end(), Handle));
   FreeOutputs.push_back(Handle);
 }
@@ -220,29 +250,33 @@ void Renderer::EndOutVoice(int32_t Handle) { StopNote(Handle); }
 
 void Renderer::UpdateBends() {
   for (int32_t Handle : ActiveOutputs) {
-    OutputVoice& V = Outputs[Handle];
-    if (!V.Bending) continue;
-    const int32_t Bend = BendFor(*V.Params, V.Key);
-    if (Bend == V.LastBend) continue;
-    EmitBend(V.Channel, Bend);
-    V.LastBend = Bend;
+    const OutputVoice& V = Outputs[Handle];
+    if (V.Bending) EmitBend(V.Channel, BendFor(*V.Params, V.Key));
   }
 }
 
 void Renderer::Emit(uint8_t Status, uint8_t Data1, uint8_t Data2) {
-  MidiEvent E;
-  E.Tick = Now;
-  E.Status = Status;
-  E.Data1 = Data1;
-  E.Data2 = Data2;
-  Performance.push_back(std::move(E));
+  Performance.push_back(MakeEvent(Now, Status, Data1, Data2));
 }
 
+// A second bend in the same tick rewrites the first: a channel gets one bend a tick, and none when the tick
+// ends where it began.
 void Renderer::EmitBend(uint8_t Channel, int32_t Bend) {
-  Emit(static_cast<uint8_t>(0xE0 | Channel), static_cast<uint8_t>(Bend & 0x7F), static_cast<uint8_t>(Bend >> 7));
+  ChannelBend& B = Bends[Channel];
+  const uint8_t Status = static_cast<uint8_t>(0xE0 | Channel);
+  const auto Low = static_cast<uint8_t>(Bend & 0x7F), High = static_cast<uint8_t>(Bend >> 7);
+  if (B.Tick == Now) {
+    Performance[B.Event] = MakeEvent(Now, Bend == B.Before ? Dropped : Status, Low, High);
+    BendsDropped |= Bend == B.Before;
+  } else if (Bend != B.Value) {
+    B = {Bend, Now, Performance.size(), B.Value};
+    Emit(Status, Low, High);
+  }
+  B.Value = Bend;
 }
 
-// A conductor track, then the performance with the bend range set first on every bend channel used.
+// A conductor track, then the performance with the bend range set first on every bend channel used; both end
+// where the input ends.
 MidiFile Renderer::Finish(const MidiFile& In) {
   MidiFile Out;
   Out.Format = 1;
@@ -252,6 +286,7 @@ MidiFile Renderer::Finish(const MidiFile& In) {
   const uint32_t End = Now;
   Now = 0;
   std::vector<MidiEvent> Body = std::move(Performance);
+  if (BendsDropped) std::erase_if(Body, [](const MidiEvent& E) { return E.Status == Dropped; });
   Performance.clear();
   for (uint8_t c = 0; c < 16; ++c) {
     if (!BendChannelUsed[c]) continue;
@@ -262,6 +297,7 @@ MidiFile Renderer::Finish(const MidiFile& In) {
   Performance.insert(Performance.end(), std::make_move_iterator(Body.begin()), std::make_move_iterator(Body.end()));
   Out.Tracks[1].Events = std::move(Performance);
   Now = End;
+  for (MidiTrack& T : Out.Tracks) T.Events.push_back(MakeEvent(End, MetaStatus, EndOfTrack));
   return Out;
 }
 

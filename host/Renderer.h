@@ -3,15 +3,25 @@
 //
 // Every note-on becomes a source voice (level from velocity, pitch = key × 100 cents); its note-off
 // releases it. Every output voice becomes a note: key from FirstLevels.Pitch, velocity from
-// FirstLevels.Level. A voice whose SecondLevels.Pitch differs from its key's pitch plays on a channel of
-// its own (one the input does not use) with pitch bend of ±48 semitones; without a free channel it plays
-// unbent on its source's channel. Refreshes happen RefreshesPerBeat times a beat while voices sound.
-// Other channel messages and sysex pass through; tempo, time and key signatures go to a conductor track.
+// FirstLevels.Level. Refreshes happen RefreshesPerBeat times a beat while voices sound.
+//
+// A voice whose SecondLevels.Pitch differs from its key's pitch slides: it plays alone on a channel the input
+// does not use, with pitch bend of ±48 semitones.
+//   - The slide channel is the one free the longest, so a new note does not bend the last one's release.
+//   - Before the note it gets its source channel's setup (program, bank, controllers, pressure), and it follows
+//     the source's changes until another source's voice takes it (a pedal lifted after the note still reaches
+//     its release).
+//   - Its bend is set just before the note starts and written when its value changes, once a tick at most.
+//   - Voices of the drum channel, and voices that find no free channel, play unbent on their source's channel.
+// Other channel messages and sysex pass through. Tempo, time and key signatures, and every meta event of the
+// first track, go to a conductor track; other meta events stay with the performance. Both tracks end where the
+// input ends.
 #include <array>
 #include <deque>
 #include <cstdint>
 #include <vector>
 
+#include "ChannelSetup.h"
 #include "HostObject.h"
 #include "MidiFile.h"
 #include "PluginInstance.h"
@@ -23,6 +33,7 @@ struct RenderCounts {
   size_t OutputNotes = 0;
   size_t Refused = 0;  // output voices outside the MIDI key range
   size_t Unbent = 0;   // sliding voices that found no free channel
+  size_t Drums = 0;    // sliding voices of the drum channel
 };
 
 class Renderer : public HostEvents {
@@ -32,7 +43,7 @@ class Renderer : public HostEvents {
   void Attach(PluginInstance& Plugin, HostObject& Host);
 
   // Runs on the calling thread, which is the host's audio thread. Throws InputError for files it cannot
-  // play (SMPTE time).
+  // play (SMPTE time, format 2).
   MidiFile Render(const MidiFile& In);
   const RenderCounts& Counts() const { return Totals; }
 
@@ -55,17 +66,26 @@ class Renderer : public HostEvents {
     uint8_t Channel;
     uint8_t Key;
     bool Bending;
-    int32_t LastBend;
+  };
+  // The bend a channel is at, and the event that set it.
+  struct ChannelBend {
+    int32_t Value;
+    int64_t Tick;    // of that event; -1 before the first
+    size_t Event;    // its index in Performance
+    int32_t Before;  // the value before that tick
   };
 
   void Reset(const MidiFile& In);
-  void Play(const MidiEvent& E);
+  void Play(const MidiEvent& E, uint32_t Track);
+  void KeepMeta(const MidiEvent& E, uint32_t Track);
+  void FollowSource(uint8_t Source);
   void AdvanceTo(uint32_t Tick);
   void StartSource(uint8_t Channel, uint8_t Key, uint8_t Velocity);
   void ReleaseSource(uint8_t Channel, uint8_t Key);
   void ReleaseAll();
   void DeliverEnded();
   void StopNote(int32_t Handle);
+  void Slide(OutputVoice& V, int32_t Bend);
   void UpdateBends();
   int FreeBendChannel() const;
   void Emit(uint8_t Status, uint8_t Data1, uint8_t Data2);
@@ -91,6 +111,11 @@ class Renderer : public HostEvents {
   std::array<int32_t, 16> VoicesOnChannel = {};
   std::array<bool, 16> BendChannel = {};
   std::array<bool, 16> BendChannelUsed = {};
+  std::array<int64_t, 16> FreeSince = {};   // the tick a channel's last note ended; -1: never used
+  std::array<int8_t, 16> Carrying = {};     // the source channel a slide channel follows; -1: none
+  std::array<ChannelSetup, 16> Setups;      // input channels as the input set them, slide channels as written
+  std::array<ChannelBend, 16> Bends = {};
+  bool BendsDropped = false;  // whether Performance holds bends to leave out
   std::vector<MidiEvent> Conductor;
   std::vector<MidiEvent> Performance;
 };

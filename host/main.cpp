@@ -112,6 +112,7 @@ int Render(const Options& O) {
   std::printf("rendered %zu notes into %zu notes", C.SourceNotes, C.OutputNotes);
   if (C.Refused) std::printf(", %zu outside the key range left out", C.Refused);
   if (C.Unbent) std::printf(", %zu sliding without a free channel played unbent", C.Unbent);
+  if (C.Drums) std::printf(", %zu sliding drum notes played unbent", C.Drums);
   std::printf("\n");
   return 0;
 }

@@ -8,10 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "MidiFixtures.h"
+
 namespace host {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using namespace fixture;
 
 // ---- Fixtures: files framed by hand, events by field ----
 
@@ -49,28 +52,21 @@ Bytes Smf(std::initializer_list<Bytes> Bodies) {
 
 const Bytes EndBytes{0x00, 0xFF, 0x2F, 0x00};
 
-MidiEvent Event(uint32_t Tick, uint8_t Status, uint8_t Data1, uint8_t Data2 = 0) {
-  MidiEvent E;
-  E.Tick = Tick;
-  E.Status = Status;
-  E.Data1 = Data1;
-  E.Data2 = Data2;
-  return E;
+// A RIFF chunk: type, little-endian length, the body and a pad byte after an odd body.
+Bytes RiffChunk(const char* Type, const Bytes& Body) {
+  Bytes Out(Type, Type + 4);
+  for (int i = 0; i < 4; ++i) Out.push_back(static_cast<uint8_t>(Body.size() >> (8 * i)));
+  Out.insert(Out.end(), Body.begin(), Body.end());
+  if (Body.size() % 2) Out.push_back(0);
+  return Out;
 }
 
-MidiEvent Meta(uint32_t Tick, uint8_t Type, Bytes Payload = {}) {
-  MidiEvent E = Event(Tick, 0xFF, Type);
-  E.Payload = std::move(Payload);
-  return E;
+// A RIFF file of form RMID holding the given chunks.
+Bytes Rmid(std::initializer_list<Bytes> Chunks) {
+  Bytes Form{'R', 'M', 'I', 'D'};
+  for (const Bytes& C : Chunks) Form = Join({Form, C});
+  return RiffChunk("RIFF", Form);
 }
-
-MidiEvent Sysex(uint32_t Tick, uint8_t Status, Bytes Payload) {
-  MidiEvent E = Event(Tick, Status, 0);
-  E.Payload = std::move(Payload);
-  return E;
-}
-
-MidiEvent End(uint32_t Tick) { return Meta(Tick, 0x2F); }
 
 // The bytes of the first track chunk after its 8-byte chunk header.
 Bytes FirstTrackBody(const Bytes& File) { return Bytes(File.begin() + 14 + 8, File.end()); }
@@ -226,6 +222,22 @@ TEST(MidiFileTest, ReaderSkipsWhatItDoesNotNeed) {
   }
 }
 
+TEST(MidiFileTest, RiffWrappedFilesAreUnwrapped) {
+  const Bytes Inner = Smf({{0x00, 0x90, 60, 1, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00}});
+  Bytes WrongLength = Rmid({RiffChunk("data", Inner)});
+  std::fill_n(WrongLength.begin() + 4, 4, 0);  // writers get the form's length wrong; the chunks still count
+  const std::pair<const char*, Bytes> Cases[] = {
+      {"data alone", Rmid({RiffChunk("data", Inner)})},
+      {"after an odd-sized chunk", Rmid({RiffChunk("DISP", {1, 0, 0, 0, 'x'}), RiffChunk("data", Inner),
+                                         RiffChunk("LIST", {'I', 'N', 'F', 'O'})})},
+      {"wrong form length", WrongLength},
+  };
+  for (const auto& [Name, File] : Cases) {
+    SCOPED_TRACE(Name);
+    EXPECT_EQ(ParseMidi(File), ParseMidi(Inner));
+  }
+}
+
 // ---- Damaged files ----
 
 // Seventeen notes 0x0FFFFFFF ticks apart: the last one lies beyond tick 2^32-1.
@@ -273,6 +285,12 @@ TEST(MidiFileTest, DamagedFilesAreRefusedWithTheOffendingByte) {
       {"real-time byte", Smf({{0x00, 0x90, 60, 1, 0x00, 0xF8}}), 27, "status byte 0xF8 is not allowed in a track"},
       {"song position", Smf({{0x00, 0xF2, 0x00, 0x00}}), 23, "status byte 0xF2 is not allowed in a track"},
       {"tick overflow", Smf({TooLongTrack()}), 22 + 7 + 15 * 6, "time passes tick 4294967295"},
+      {"RMID without data", Rmid({RiffChunk("LIST", {'I', 'N', 'F', 'O'})}), 24, "RMID file holds no \"data\" chunk"},
+      {"RMID cut chunk header", Join({Rmid({}), {'d', 'a'}}), 12, "file ends inside a chunk header"},
+      {"RMID data past the end", Join({Rmid({}), {'d', 'a', 't', 'a', 9, 0, 0, 0}}), 16,
+       "chunk \"data\" claims 9 bytes but only 0 remain"},
+      {"damaged inside RMID", Rmid({RiffChunk("data", Smf({{0x00, 0x90, 60, 100, 0x10, 0x90, 60}}))}), 20 + 26,
+       "track chunk ends inside the event"},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
