@@ -503,7 +503,7 @@ void TDIB::SetImage(TDIBSharedImage* NewImage) {
   Data = Image->Bits
              ? Image->Bits + static_cast<ptrdiff_t>(OriginY) * Stride + static_cast<ptrdiff_t>(OriginX) * BytesPerPixel
              : nullptr;
-  if (FVector && Image->Bits && BitCount == 32) FVector->Attach(Image->Bits, FWidth, FHeight, Stride);
+  AttachVector();
   if (FCanvas) FCanvas->SetHandle(Image->DC);
   ClipRect = TRect{-OriginX, -OriginY, FWidth - OriginX, FHeight - OriginY};
   SetPixelMode(PixelMode);

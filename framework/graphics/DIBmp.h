@@ -270,6 +270,8 @@ class TDIB : public TGraphic {
   std::unique_ptr<TDIB> DeviceCopy() const;
 
  private:
+  // Points the Vector object, when there is one, at the current image's pixels (DIBmp_AGG).
+  void AttachVector();
   int32_t FWidth = 0, FHeight = 0;
   TAggVector* FVector = nullptr;
   std::unique_ptr<TCanvas> FCanvas;
