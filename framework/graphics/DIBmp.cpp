@@ -430,8 +430,8 @@ void TDIB::SetPixelMode(uint8_t Mode) {
 
 void TDIB::PutPixel(int X, int Y, uint32_t Color) {
   DecodeCompressed();  // a change: the pixels are written directly
-  if (X >= ClipRect.left && X < ClipRect.right && Y >= ClipRect.top && Y < ClipRect.bottom)
-    SetPixel(*this, X, Y, Color);
+  const TRect Limit = DrawableArea(*this, ClipRect);
+  if (X >= Limit.left && X < Limit.right && Y >= Limit.top && Y < Limit.bottom) SetPixel(*this, X, Y, Color);
 }
 
 // --- 5 construction and size ---
@@ -503,7 +503,7 @@ void TDIB::SetImage(TDIBSharedImage* NewImage) {
   Data = Image->Bits
              ? Image->Bits + static_cast<ptrdiff_t>(OriginY) * Stride + static_cast<ptrdiff_t>(OriginX) * BytesPerPixel
              : nullptr;
-  if (FVector && Image->Bits && BitCount == 32) FVector->Attach(Image->Bits, FWidth, FHeight, Stride);
+  AttachVector();
   if (FCanvas) FCanvas->SetHandle(Image->DC);
   ClipRect = TRect{-OriginX, -OriginY, FWidth - OriginX, FHeight - OriginY};
   SetPixelMode(PixelMode);

@@ -5,8 +5,9 @@
 // Pixels are 32-bit B, G, R, A words (0xAARRGGBB) with premultiplied colour, top row first; the row
 // stride is ((Width * BitCount + 31) / 32) * 4. 1, 4, 8, 16 and 24-bit images are held for loading
 // and conversion. Coordinates of every drawing call are relative to the drawing origin and limited
-// by ClipRect; pixel access is not bounds-checked (callers stay inside ClipRect). Opacities and
-// weights run 0..256, 256 opaque. Painting thread only.
+// by ClipRect and by the bitmap's pixels, even where the clip reaches past them; pixel access is not
+// bounds-checked (callers stay inside ClipRect). Opacities and weights run 0..256, 256 opaque.
+// Painting thread only.
 //
 // The methods are implemented by several units: DIBmp (images, fills, copies, resampling, margins,
 // origin and clip), RGBAlphaColorFillDIBRect (fills and blends with alpha), DIBmp_GFX (the analytic
@@ -270,6 +271,8 @@ class TDIB : public TGraphic {
   std::unique_ptr<TDIB> DeviceCopy() const;
 
  private:
+  // Points the Vector object, when there is one, at the current image's pixels (DIBmp_AGG).
+  void AttachVector();
   int32_t FWidth = 0, FHeight = 0;
   TAggVector* FVector = nullptr;
   std::unique_ptr<TCanvas> FCanvas;

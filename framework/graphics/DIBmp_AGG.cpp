@@ -104,14 +104,18 @@ TAggVector* TDIB::Vector() {
   FVector = Factory();
   if (FVector == nullptr) return nullptr;
   ApplyResolutionHint(*FVector);
-  // The renderer draws 32-bit pixels only; other images leave it detached.
-  void* Pixels = Image != nullptr && BitCount == 32 ? Image->Bits : nullptr;
-  FVector->Attach(Pixels, FWidth, FHeight, Stride);
+  AttachVector();
   FVector->SetClipBox(ClipRect.left + OriginX, ClipRect.top + OriginY, ClipRect.right + OriginX,
                       ClipRect.bottom + OriginY);
   FVector->ResetTransform();
   FVector->Translate(OriginX, OriginY);
   return FVector;
+}
+
+// The renderer draws 32-bit pixels only: an empty image or another depth leaves it detached, drawing
+// nothing, so that it never keeps the pixels of an image that is gone.
+void TDIB::AttachVector() {
+  if (FVector != nullptr) FVector->Attach(BitCount == 32 ? Image->Bits : nullptr, FWidth, FHeight, Stride);
 }
 
 // --- Path helpers ---

@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 
 #include "DIBmp.h"
+#include "RGBAlphaColorFillDIBRect.h"
 
 int32_t GammaTable[4][257];
 float CurveTable[257];
@@ -46,10 +47,11 @@ TRect Intersect(const TRect& A, const TRect& B) {
 
 bool IsEmpty(const TRect& R) { return R.left >= R.right || R.top >= R.bottom; }
 
-// The box of a round shape: columns round(CX - RX) + 1 to round(CX + RX), rows likewise, clipped.
+// The box of a round shape: columns round(CX - RX) + 1 to round(CX + RX), rows likewise, held inside
+// the clip and the pixels.
 TRect RoundBox(const TDIB& Bitmap, double CX, double CY, double RX, double RY) {
   TRect Box{RoundPinned(CX - RX) + 1, RoundPinned(CY - RY) + 1, RoundPinned(CX + RX), RoundPinned(CY + RY)};
-  return Intersect(Box, Bitmap.ClipRect);
+  return DrawableArea(Bitmap, Box);
 }
 
 // Narrows ClipRect for the life of the scope.
@@ -485,15 +487,14 @@ TFracEdges FracEdges(const TFloatRect& Rect) {
   return E;
 }
 
-// One edge column with its two corner pixels.
-void FracColumn(TDIB& Bitmap, const TFracEdges& E, int X, int Coverage, uint32_t Color, int Alpha,
-                const int32_t* Gamma) {
-  const TRect& Clip = Bitmap.ClipRect;
-  if (X < Clip.left || X >= Clip.right) return;
+// One edge column with its two corner pixels, where they lie inside Limit (the clip held inside the pixels).
+void FracColumn(TDIB& Bitmap, const TRect& Limit, const TFracEdges& E, int X, int Coverage, uint32_t Color,
+                int Alpha, const int32_t* Gamma) {
+  if (X < Limit.left || X >= Limit.right) return;
   Bitmap.FillRect(TRect{X, E.T + 1, X + 1, E.B}, Color, Alpha * Gamma[Coverage] >> 8);
   auto Corner = [&](int Y, int RowCoverage) {
     int Weight = Alpha * Gamma[Coverage * RowCoverage / 256] >> 8;
-    if (Y >= Clip.top && Y < Clip.bottom && Weight > 0) Bitmap.BlendPixel(Bitmap, X, Y, Weight, Color);
+    if (Y >= Limit.top && Y < Limit.bottom && Weight > 0) Bitmap.BlendPixel(Bitmap, X, Y, Weight, Color);
   };
   Corner(E.T, E.CT);
   Corner(E.B, E.CB);
@@ -507,9 +508,10 @@ void TDIB::FillRectFrac(const TFloatRect& Rect, uint32_t Color, int Alpha, int G
   Alpha = std::min(Alpha, 256);
   const int32_t* Gamma = GammaTable[std::clamp(GammaIndex, 0, 3)];
   TFracEdges E = FracEdges(Rect);
+  const TRect Limit = DrawableArea(*this, ClipRect);
   FillRect(TRect{E.L + 1, E.T + 1, E.R, E.B}, Color, Alpha);
-  FracColumn(*this, E, E.L, E.CL, Color, Alpha, Gamma);
-  FracColumn(*this, E, E.R, E.CR, Color, Alpha, Gamma);
+  FracColumn(*this, Limit, E, E.L, E.CL, Color, Alpha, Gamma);
+  FracColumn(*this, Limit, E, E.R, E.CR, Color, Alpha, Gamma);
   FillRect(TRect{E.L + 1, E.T, E.R, E.T + 1}, Color, Alpha * Gamma[E.CT] >> 8);
   FillRect(TRect{E.L + 1, E.B, E.R, E.B + 1}, Color, Alpha * Gamma[E.CB] >> 8);
 }
@@ -570,7 +572,7 @@ void GradientRow(TDIB& Bitmap, int Left, int X0, int X1, int Y, int Alpha, const
 void TDIB::FillGradientV(const TRect& Rect, uint32_t TopColor, uint32_t BottomColor, int Alpha, int Flags) {
   DecodeCompressed();  // a change: the pixels are written directly
   if (!(Flags & 4)) SetDitherOrigin(Rect.left, Rect.top);
-  TRect Area = Intersect(Rect, ClipRect);
+  TRect Area = DrawableArea(*this, Rect);
   if (IsEmpty(Area) || Alpha <= 0 || PixelMode == pmChannel || (BitCount != 24 && BitCount != 32)) return;
   Alpha = std::min(Alpha, 256);
   for (int Y = Area.top; Y < Area.bottom; ++Y) {
@@ -657,8 +659,8 @@ void TDIB::FillShadedDisc(uint32_t Color, int32_t Lobes, float CX, float CY, flo
       !AllFinite({CX, CY, Inner, Radius, Opacity, Angle, RippleFreq, RippleDepth, Offset}))
     return;
   float Outer = Radius + 0.5f;
-  TRect Box = Intersect(TRect{RoundF(CX - Outer) + 1, RoundF(CY - Outer) + 1, RoundF(CX + Outer), RoundF(CY + Outer)},
-                        ClipRect);
+  TRect Box = DrawableArea(
+      *this, TRect{RoundF(CX - Outer) + 1, RoundF(CY - Outer) + 1, RoundF(CX + Outer), RoundF(CY + Outer)});
   if (IsEmpty(Box)) return;
   int MidX = std::min(std::max(RoundF(CX), static_cast<int>(Box.left)), static_cast<int>(Box.right));
   float H = std::max(Inner - 1, 1.0f / 1024);

@@ -2,7 +2,8 @@
 // The analytic shapes of TDIB (discs, rings, rounded rectangles, fractional rectangles, dithered
 // gradients, shaded discs, soft ellipses; declared in DIBmp.h) and the tables they share with the
 // path renderer. Every shape computes each pixel's coverage in closed form and writes it through the
-// bitmap's BlendPixel and FillRect, so the pixel mode and ClipRect apply.
+// bitmap's BlendPixel and FillRect, so the pixel mode and ClipRect apply; whatever the clip, a shape
+// touches only the bitmap's pixels.
 //
 // Coverage is a float 0..1; it becomes a weight 0..256 as trunc(max(coverage, 0) * Opacity * 256).
 // Pixel (X, Y) is sampled at the integer point (X, Y) of the origin-relative coordinates.

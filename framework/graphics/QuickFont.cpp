@@ -11,6 +11,7 @@
 #include "InstalledFonts.h"
 #include "Modules.h"
 #include "QuickFont_Util.h"
+#include "RGBAlphaColorFillDIBRect.h"
 #include "Registry.h"
 #include "TypeInfo.h"
 #include "Unicode.h"
@@ -34,8 +35,11 @@ constexpr uint32_t MeasureModes = 0x300000;
 
 double RoundHalfEven(double V) { return std::nearbyint(V); }
 
+// Far-off coordinates are pinned first (and NaN becomes 0), so that any box converts to a rectangle.
 TRect Rounded(const TFloatBox& Box) {
-  auto R = [](double V) { return static_cast<int>(RoundHalfEven(V)); };
+  auto R = [](double V) {
+    return std::isnan(V) ? 0 : static_cast<int>(RoundHalfEven(std::clamp(V, -1073741824.0, 1073741824.0)));
+  };
   return TRect{R(Box.X1), R(Box.Y1), R(Box.X2), R(Box.Y2)};
 }
 
@@ -379,14 +383,16 @@ void TDIB::DrawText(TQuickFont* Font, const std::u16string& Text, int Opacity, u
       return;
     }
   }
+  // The cache may write anywhere in the job's area: the clip, held inside the pixels.
+  const TRect Area = DrawableArea(*this, ClipRect);
   TTextJob Job;
-  Job.Target = Mode == 0 && Data ? PixelPtr(ClipRect.left, ClipRect.top) : nullptr;
+  Job.Target = Mode == 0 && Data ? PixelPtr(Area.left, Area.top) : nullptr;
   Job.Stride = Stride;
-  Job.Width = std::max(0, ClipRect.right - ClipRect.left);
-  Job.Height = std::max(0, ClipRect.bottom - ClipRect.top);
-  const double Top = ClipRect.top - Font->YOffset;
-  Job.X1 = Box.X1 - ClipRect.left;
-  Job.X2 = Box.X2 - ClipRect.left;
+  Job.Width = Area.right - Area.left;
+  Job.Height = Area.bottom - Area.top;
+  const double Top = Area.top - Font->YOffset;
+  Job.X1 = Box.X1 - Area.left;
+  Job.X2 = Box.X2 - Area.left;
   Job.Y1 = Box.Y1 - Top;
   Job.Y2 = Box.Y2 - Top;
   Job.Text = Text.c_str();
@@ -395,8 +401,8 @@ void TDIB::DrawText(TQuickFont* Font, const std::u16string& Text, int Opacity, u
   Job.Flags = Flags;
   Font->Render(Job);
   if (Mode) {
-    const double BackTop = Mode == 0x200000 ? ClipRect.top : Top;
-    Box = TFloatBox{Job.X1 + ClipRect.left, Job.Y1 + BackTop, Job.X2 + ClipRect.left, Job.Y2 + BackTop};
+    const double BackTop = Mode == 0x200000 ? Area.top : Top;
+    Box = TFloatBox{Job.X1 + Area.left, Job.Y1 + BackTop, Job.X2 + Area.left, Job.Y2 + BackTop};
   }
   ClipRect = SavedClip;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Shared by the bitmap reader fuzzers, one of which includes it per target (it defines the start-up hook
-// of libFuzzer). Each input is loaded into a bitmap holding a known picture. When
-// the reader raises, the bitmap must still hold that picture, untouched; when it succeeds, every pixel
-// is read, the bitmap is saved as BMP and loaded again, and the two must agree.
+// Shared by the bitmap fuzzers, one of which includes it per target (it defines the start-up hook of
+// libFuzzer, which starts the bitmap unit). For the readers, each input is loaded into a bitmap holding a
+// known picture. When the reader raises, the bitmap must still hold that picture, untouched; when it
+// succeeds, every pixel is read, the bitmap is saved as BMP and loaded again, and the two must agree.
 //
 // Inputs whose header asks for more than MaxPixels pixels are skipped: a tiny file may rightly claim a
 // picture of gigabytes, which would only measure the allocator.

@@ -2,6 +2,7 @@
 // Vector object following the bitmap's origin and clip, on the renderer of the build's library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "DIBmp.h"
 #include "DIBmp_AGG.h"
 #include "ReferenceImage.h"
+#include "Streams.h"
 
 namespace {
 
@@ -169,6 +171,75 @@ TEST_F(DIBmpAggTest, VectorFollowsTheOriginAndTheClip) {
   EXPECT_EQ(Pixel(12, 15), White);
   EXPECT_EQ(Pixel(13, 16), White);
   EXPECT_EQ(Pixel(14, 15), 0u);
+}
+
+// After every change of the image the renderer draws into the new pixels when they are 32-bit, and
+// nowhere when there are none or they have another depth (the old pixels are gone by then).
+TEST_F(DIBmpAggTest, VectorFollowsEveryChangeOfTheImage) {
+  const auto Loaded = [](int BitCount) {
+    return [BitCount](TDIB& B) {
+      TMemoryStream File;
+      TDIB(24, 20, BitCount, true).SaveToStream(&File);
+      File.SetPosition(0);
+      B.LoadFromStream(&File);
+    };
+  };
+  const auto Assigned = [](int Width, int BitCount) {
+    return [=](TDIB& B) {
+      TDIB Other(Width, 16, BitCount, true);
+      if (Width == 0) Other.MakeEmpty();
+      B.Assign(&Other);
+    };
+  };
+  struct TCase {
+    const char* Name;
+    std::function<void(TDIB&)> Change;
+    bool Draws;
+  };
+  const TCase Cases[] = {
+      {"MakeEmpty", [](TDIB& B) { B.MakeEmpty(); }, false},
+      {"SetSize(0, 0)", [](TDIB& B) { B.SetSize(0, 0, 32); }, false},
+      {"SetBitCount(24)", [](TDIB& B) { B.SetBitCount(24); }, false},
+      {"SetBitCount(8)", [](TDIB& B) { B.SetBitCount(8); }, false},
+      {"SetSize to 16 bits", [](TDIB& B) { B.SetSize(80, 72, 16); }, false},
+      {"Assign an empty bitmap", Assigned(0, 32), false},
+      {"Assign a 24-bit bitmap", Assigned(30, 24), false},
+      {"load a 24-bit file", Loaded(24), false},
+      {"SetSize to another 32-bit size", [](TDIB& B) { B.SetSize(80, 72, 32); }, true},
+      {"SetBitCount(24), then 32",
+       [](TDIB& B) {
+         B.SetBitCount(24);
+         B.SetBitCount(32);
+       },
+       true},
+      {"MakeEmpty, then SetSize",
+       [](TDIB& B) {
+         B.MakeEmpty();
+         B.SetSize(20, 10, 32);
+       },
+       true},
+      {"Assign a 32-bit bitmap", Assigned(30, 32), true},
+      {"load a 32-bit file", Loaded(32), true},
+  };
+  for (const TCase& C : Cases) {
+    TDIB B(64, 64, 32, true);
+    ClearPixels(B);
+    ASSERT_NE(B.Vector(), nullptr);
+    C.Change(B);
+    TAggVector* V = B.Vector();
+    V->SetFillColor(White);
+    V->NoLine();
+    V->Rectangle(-10, -10, 200, 200);
+    if (C.Draws) {
+      ASSERT_EQ(B.BitCount, 32) << C.Name;
+      EXPECT_EQ(PixelOf(B, 0, 0), White) << C.Name;
+      EXPECT_EQ(PixelOf(B, B.Width() - 1, B.Height() - 1), White) << C.Name;
+    } else if (!B.Empty()) {
+      const uint8_t* First = B.Bits();
+      EXPECT_EQ(std::count(First, First + static_cast<size_t>(B.Stride) * B.Height(), 0), B.Stride * B.Height())
+          << C.Name;
+    }
+  }
 }
 
 TEST_F(DIBmpAggTest, WithoutTheFactoryThereIsNoVectorAndTablesAreLeftAlone) {

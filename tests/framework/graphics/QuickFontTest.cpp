@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "DIBmp.h"
 #include "CVLibrary.h"
@@ -255,6 +256,24 @@ TEST_F(QuickFontTest, DrawTextHonoursOpacityAndTheBoxClip) {
   EXPECT_EQ(Bitmap.GetClipRect(), Bitmap.BoundsRect());
   Bitmap.DrawText(&Font, u"Pitch", 256, 0xFFFFFFFF, 0x18, Box);
   EXPECT_FALSE(Blank());
+}
+
+// A box clip reaching far past the bitmap (beyond the integers) limits drawing to the bitmap's clip.
+TEST_F(QuickFontTest, ABoxClipFarPastTheBitmapDrawsAsOneAtItsEdges) {
+  TQuickFont Font;
+  Font.SetName(u"P_Normal");
+  auto Drawn = [&](double Right, double Bottom) {
+    TDIB Bitmap(60, 20, 32, true);
+    Bitmap.FillRect(Bitmap.BoundsRect(), 0, 256);
+    TFloatBox Box{10, 2, Right, Bottom};
+    Bitmap.DrawText(&Font, u"Pitch", 256, 0xFFFFFFFF, 0x40000, Box);
+    const uint32_t* First = reinterpret_cast<const uint32_t*>(Bitmap.Bits());
+    return std::vector<uint32_t>(First, First + 60 * 20);
+  };
+  const std::vector<uint32_t> AtTheEdges = Drawn(60, 20);
+  ASSERT_NE(AtTheEdges, std::vector<uint32_t>(60 * 20, 0));
+  EXPECT_EQ(Drawn(1e300, 1e300), AtTheEdges);
+  EXPECT_EQ(Drawn(3e9, 5e9), AtTheEdges);
 }
 
 TEST_F(QuickFontTest, MeasuringADrawReturnsTheBoxInBitmapCoordinates) {
