@@ -46,7 +46,9 @@ uint32_t ReadSome(sys::IStream* Stream, void* Buffer, uint32_t Count) {
 }
 
 // Reads exactly Count bytes; false when the stream fails or ends first.
-bool ReadExactly(sys::IStream* Stream, void* Buffer, uint32_t Count) { return ReadSome(Stream, Buffer, Count) == Count; }
+bool ReadExactly(sys::IStream* Stream, void* Buffer, uint32_t Count) {
+  return ReadSome(Stream, Buffer, Count) == Count;
+}
 
 }  // namespace
 
