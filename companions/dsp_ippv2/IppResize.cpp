@@ -1,11 +1,15 @@
 // Square-pixel resize: destination pixel (x, y) covers the source area from ((x - xShift) / xFactor,
 // (y - yShift) / yFactor) to ((x + 1 - xShift) / xFactor, ...), source pixel i covering [i, i + 1).
 //   nearest    the source pixel under the area's centre
-//   linear, cubic (Catmull-Rom), Lanczos (three lobes)
-//              interpolation at the centre between pixel centres; taps past the source rectangle
+//   linear, cubic, Lanczos
+//              interpolation at the centre between pixel centres: linear between the two nearest,
+//              cubic the polynomial through the four nearest, the two-parameter cubics the
+//              (B, C) filter of their code, Lanczos with three lobes; taps past the source rectangle
 //              repeat its edge pixels
 //   super      the mean of the covered source area, each pixel weighted by its covered part
-// Only destination pixels whose centre falls inside the source rectangle are written.
+// Only destination pixels whose centre falls inside the source rectangle are written. With an edge
+// flag (sub-pixel or smooth edge) the rectangle's edges fall between pixels instead: every pixel the
+// rectangle covers at all is written, blended over its old value by the covered part of its area.
 //
 // The work is separable: for each destination row the vertical taps sum source rows into one row of
 // floats, then the horizontal taps (computed once per call) sum that row into the destination pixels.
@@ -25,20 +29,26 @@ struct TTap {
   float Weight;   // the taps of one destination pixel add up to 1
 };
 
-// The taps of one destination pixel within the tap array.
+// The taps of one destination pixel within the tap array, and how much of the pixel they write.
 struct TSpan {
   int32_t First;
-  int32_t Count;  // 0: the pixel is not written
+  int32_t Count;   // 0: the pixel is not written
+  float Coverage;  // 1: the value replaces the pixel; below 1 (edge pixels): blended over it
 };
 
-constexpr int EdgeFlags = IPPI_ANTIALIASING | IPPI_SUBPIXEL_EDGE | IPPI_SMOOTH_EDGE;
+constexpr int EdgeFlags = IPPI_SUBPIXEL_EDGE | IPPI_SMOOTH_EDGE;
+// Antialiasing is accepted with every kernel; the kernels keep their width when reducing.
+constexpr int OptionFlags = IPPI_ANTIALIASING | EdgeFlags;
 
 int KernelOf(int Interpolation) {
-  const int Kernel = Interpolation & ~EdgeFlags;
+  const int Kernel = Interpolation & ~OptionFlags;
   switch (Kernel) {
     case IPPI_INTER_NN:
     case IPPI_INTER_LINEAR:
     case IPPI_INTER_CUBIC:
+    case IPPI_INTER_CUBIC2P_BSPLINE:
+    case IPPI_INTER_CUBIC2P_CATMULLROM:
+    case IPPI_INTER_CUBIC2P_B05C03:
     case IPPI_INTER_SUPER:
     case IPPI_INTER_LANCZOS: return Kernel;
   }
@@ -48,11 +58,12 @@ int KernelOf(int Interpolation) {
 // Taps either side of the sampling point for the interpolating kernels.
 int RadiusOf(int Kernel) {
   switch (Kernel) {
+    case IPPI_INTER_NN:
+    case IPPI_INTER_SUPER: return 0;
     case IPPI_INTER_LINEAR: return 1;
-    case IPPI_INTER_CUBIC: return 2;
     case IPPI_INTER_LANCZOS: return 3;
   }
-  return 0;
+  return 2;  // the cubics
 }
 
 // Enough taps for one axis: fixed kernels need 2 * radius per pixel; the areas of supersampling tile
@@ -76,13 +87,24 @@ TLayout LayoutOf(IppiSize Src, int DstWidth, int Channels) {
   return L;
 }
 
+// The two-parameter cubic filter (Mitchell and Netravali) at distance X >= 0.
+double Cubic2PWeight(double B, double C, double X) {
+  if (X < 1) return ((12 - 9 * B - 6 * C) * X * X * X + (-18 + 12 * B + 6 * C) * X * X + (6 - 2 * B)) / 6;
+  if (X >= 2) return 0;
+  return ((-B - 6 * C) * X * X * X + (6 * B + 30 * C) * X * X + (-12 * B - 48 * C) * X + (8 * B + 24 * C)) / 6;
+}
+
 double KernelWeight(int Kernel, double X) {
   X = std::fabs(X);
   switch (Kernel) {
     case IPPI_INTER_LINEAR: return X < 1 ? 1 - X : 0;
     case IPPI_INTER_CUBIC:
-      if (X < 1) return (1.5 * X - 2.5) * X * X + 1;
-      return X < 2 ? ((-0.5 * X + 2.5) * X - 4) * X + 2 : 0;
+      // The polynomial through the four nearest samples, as a weight of the distance to each.
+      if (X < 1) return (X - 2) * (X - 1) * (X + 1) / 2;
+      return X < 2 ? -(X - 1) * (X - 2) * (X - 3) / 6 : 0;
+    case IPPI_INTER_CUBIC2P_BSPLINE: return Cubic2PWeight(1, 0, X);
+    case IPPI_INTER_CUBIC2P_CATMULLROM: return Cubic2PWeight(0, 0.5, X);
+    case IPPI_INTER_CUBIC2P_B05C03: return Cubic2PWeight(0.5, 0.3, X);
     case IPPI_INTER_LANCZOS: {
       if (X < 1e-9) return 1;
       if (X >= 3) return 0;
@@ -98,9 +120,17 @@ struct TAxis {
   int Kernel;
   double Factor, Shift;
   int Lo, Length;
+  bool SubpixelEdges;
 
-  double ToSource(double D) const { return (D - Shift) / Factor; }
+  // A destination coordinate in source coordinates relative to the rectangle.
+  double ToSource(double D) const { return (D - Shift) / Factor - Lo; }
 };
+
+// The part of destination pixel D that the source rectangle covers, 0 to 1.
+double CoverageOf(const TAxis& A, int D) {
+  const double From = A.ToSource(D), To = A.ToSource(D + 1);
+  return std::clamp((std::min(To, double(A.Length)) - std::max(From, 0.0)) / (To - From), 0.0, 1.0);
+}
 
 // The covered part of every source pixel under [From, To); the parts add up to To - From.
 int AreaTaps(double From, double To, TTap* Taps) {
@@ -116,6 +146,8 @@ int AreaTaps(double From, double To, TTap* Taps) {
 // The interpolating kernel's taps around At (in pixel-centre coordinates), edges repeated.
 int KernelTaps(int Kernel, double At, int Length, TTap* Taps) {
   const int Radius = RadiusOf(Kernel);
+  // Farther out every tap repeats the same edge pixel: the value stays, and the index fits an int.
+  At = std::clamp(At, -1.0 - Radius, double(Length) + Radius);
   const int Base = static_cast<int>(std::floor(At));
   double Weights[2 * 3];
   double Total = 0;
@@ -125,17 +157,31 @@ int KernelTaps(int Kernel, double At, int Length, TTap* Taps) {
   return 2 * Radius;
 }
 
-// Writes the taps of destination coordinate D; returns how many (0: not written).
-int TapsOf(const TAxis& A, int D, TTap* Taps) {
-  const double Centre = A.ToSource(D + 0.5) - A.Lo;
-  if (!(Centre >= 0 && Centre < A.Length)) return 0;
+// Writes the taps of destination coordinate D from Taps[First] on; returns their span.
+TSpan TapsOf(const TAxis& A, int D, TTap* Taps, int First) {
+  const double Centre = A.ToSource(D + 0.5);
+  const double Coverage = A.SubpixelEdges ? CoverageOf(A, D) : Centre >= 0 && Centre < A.Length ? 1.0 : 0.0;
+  if (!(Coverage > 0)) return {First, 0, 0};
+  TTap* T = Taps + First;
+  int Count = 0;
   switch (A.Kernel) {
-    case IPPI_INTER_NN: Taps[0] = {std::min(static_cast<int>(Centre), A.Length - 1), 1.0f}; return 1;
+    case IPPI_INTER_NN:
+      T[0] = {static_cast<int>(std::clamp(std::floor(Centre), 0.0, A.Length - 1.0)), 1.0f};
+      Count = 1;
+      break;
     case IPPI_INTER_SUPER:
-      return AreaTaps(std::max(0.0, A.ToSource(D) - A.Lo), std::min(double(A.Length), A.ToSource(D + 1) - A.Lo),
-                      Taps);
+      Count = AreaTaps(std::max(0.0, A.ToSource(D)), std::min(double(A.Length), A.ToSource(D + 1)), T);
+      break;
+    default: Count = KernelTaps(A.Kernel, Centre - 0.5, A.Length, T);
   }
-  return KernelTaps(A.Kernel, Centre - 0.5, A.Length, Taps);
+  return {First, Count, static_cast<float>(Coverage)};
+}
+
+// Value saturated to a byte and blended over Old by Coverage, then rounded.
+Ipp8u Written(float Value, Ipp8u Old, float Coverage) {
+  Value = std::clamp(Value, 0.0f, 255.0f);
+  if (Coverage < 1) Value = Value * Coverage + Old * (1 - Coverage);
+  return static_cast<Ipp8u>(std::floor(Value + 0.5f));
 }
 
 IppStatus CheckResize(const Ipp8u* Src, IppiSize SrcSize, int SrcStep, IppiRect SrcRoi, const Ipp8u* Dst,
@@ -168,16 +214,16 @@ void ResizeRows(const Ipp8u* Src, int SrcStep, IppiRect SrcRoi, Ipp8u* Dst, int 
   auto* Row = reinterpret_cast<float*>(Buffer + L.Row);
   int Used = 0;
   for (int X = 0; X < DstRoi.width; ++X) {
-    Spans[X] = {Used, TapsOf(XAxis, DstRoi.x + X, Taps + Used)};
+    Spans[X] = TapsOf(XAxis, DstRoi.x + X, Taps, Used);
     Used += Spans[X].Count;
   }
   const Ipp8u* Corner = ippk::RowAt(Src, SrcStep, SrcRoi.y) + SrcRoi.x * N;
   const int RowValues = SrcRoi.width * N;
   for (int Y = 0; Y < DstRoi.height; ++Y) {
-    const int RowCount = TapsOf(YAxis, DstRoi.y + Y, RowTaps);
-    if (RowCount == 0) continue;
+    const TSpan RowSpan = TapsOf(YAxis, DstRoi.y + Y, RowTaps, 0);
+    if (RowSpan.Count == 0) continue;
     std::fill(Row, Row + RowValues, 0.0f);
-    for (int T = 0; T < RowCount; ++T) {
+    for (int T = 0; T < RowSpan.Count; ++T) {
       const Ipp8u* S = ippk::RowAt(Corner, SrcStep, RowTaps[T].Index);
       const float W = RowTaps[T].Weight;
       for (int I = 0; I < RowValues; ++I) Row[I] += W * S[I];
@@ -189,7 +235,8 @@ void ResizeRows(const Ipp8u* Src, int SrcStep, IppiRect SrcRoi, Ipp8u* Dst, int 
       float Sum[N] = {};
       for (int T = Span.First; T < Span.First + Span.Count; ++T)
         for (int C = 0; C < N; ++C) Sum[C] += Taps[T].Weight * Row[Taps[T].Index * N + C];
-      for (int C = 0; C < N; ++C) D[X * N + C] = ippk::Saturate8u(static_cast<int64_t>(std::floor(Sum[C] + 0.5f)));
+      const float Coverage = Span.Coverage * RowSpan.Coverage;
+      for (int C = 0; C < N; ++C) D[X * N + C] = Written(Sum[C], D[X * N + C], Coverage);
     }
   }
 }
@@ -204,8 +251,9 @@ IppStatus ResizeSqrPixel(const Ipp8u* Src, IppiSize SrcSize, int SrcStep, IppiRe
   const IppiRect Roi = ClipToImage(SrcRoi, SrcSize);
   if (Roi.width == 0 || Roi.height == 0) return ippStsWrongIntersectROI;
   const int Kernel = KernelOf(Interpolation);
-  const TAxis XAxis{Kernel, XFactor, XShift, Roi.x, Roi.width};
-  const TAxis YAxis{Kernel, YFactor, YShift, Roi.y, Roi.height};
+  const bool Edges = (Interpolation & EdgeFlags) != 0;
+  const TAxis XAxis{Kernel, XFactor, XShift, Roi.x, Roi.width, Edges};
+  const TAxis YAxis{Kernel, YFactor, YShift, Roi.y, Roi.height, Edges};
   ResizeRows<N>(Src, SrcStep, Roi, Dst, DstStep, DstRoi, XAxis, YAxis, Buffer);
   return ippStsNoErr;
 }

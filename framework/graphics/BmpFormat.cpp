@@ -111,7 +111,6 @@ void ReadColors(TStream& Stream, TBitmapLayout& Layout, int EntrySize) {
 
 TBitmapLayout ReadLayout(TStream& Stream, THeader& H) {
   if (!IsValidBitCount(H.BitCount) || !CompressionFits(H) || H.Width <= 0 || H.Height == 0) InvalidDIB();
-  if (H.ColorsUsed > 256) InvalidDIB();
   PixelBytes(H.Width, std::abs(H.Height), H.BitCount);  // the decoded image must be possible
   TBitmapLayout Layout;
   Layout.Width = static_cast<int32_t>(H.Width);
@@ -120,7 +119,8 @@ TBitmapLayout ReadLayout(TStream& Stream, THeader& H) {
   Layout.Compression = H.Compression == BI_BITFIELDS ? 0 : H.Compression;
   Layout.PixelsPerUnit = H.PixelsPerMetre;
   if (H.Compression == BI_BITFIELDS) ReadMasks(Stream, Layout);
-  Layout.ColorCount = static_cast<int32_t>(H.ColorsUsed);
+  // A larger count than a colour table can hold reads the first 256 entries.
+  Layout.ColorCount = static_cast<int32_t>(std::min<uint32_t>(H.ColorsUsed, 256));
   if (!Layout.ColorCount && H.BitCount <= 8) Layout.ColorCount = 1 << H.BitCount;
   ReadColors(Stream, Layout, H.Core ? 3 : 4);
   return Layout;

@@ -3,8 +3,9 @@
 // colour table) and the pixels.
 //
 // Reading checks everything a file could get wrong (header size, bit count and compression that do not
-// fit, more than 256 colours, bad masks, sizes that overflow, pixel data shorter than the header
-// promises, RLE data that leaves the picture) and raises EInvalidGraphic "DIB is invalid".
+// fit, bad masks, sizes that overflow, pixel data shorter than the header promises, RLE data that leaves
+// the picture) and raises EInvalidGraphic "DIB is invalid". A colour count above 256 reads 256 colours,
+// the pixels following them.
 #include <cstdint>
 
 #include "BitmapRecord.h"

@@ -66,10 +66,13 @@ enum IppiAlphaType : int {
   ippAlphaPlusPremul,
 };
 
-// Interpolation codes of the resize kernels; the edge flags are added to a code.
+// Interpolation codes of the resize kernels; the flags below are added to a code.
 constexpr int IPPI_INTER_NN = 1;
 constexpr int IPPI_INTER_LINEAR = 2;
-constexpr int IPPI_INTER_CUBIC = 4;
+constexpr int IPPI_INTER_CUBIC = 4;                // the cubic through the four nearest samples
+constexpr int IPPI_INTER_CUBIC2P_BSPLINE = 5;      // two-parameter cubic filters: B = 1, C = 0
+constexpr int IPPI_INTER_CUBIC2P_CATMULLROM = 6;   // B = 0, C = 1/2
+constexpr int IPPI_INTER_CUBIC2P_B05C03 = 7;       // B = 1/2, C = 3/10
 constexpr int IPPI_INTER_SUPER = 8;
 constexpr int IPPI_INTER_LANCZOS = 16;
 constexpr int IPPI_ANTIALIASING = 1 << 29;
@@ -154,7 +157,9 @@ using TippiFilterBox_8u_C4IR = TippiFilterBox_8u_C3IR;
 using TippiResizeGetBufSize = IppStatus(STDCALL*)(IppiRect srcROI, IppiRect dstROI, int nChannel,
                                                   int interpolation, int* pSize);
 // Maps destination pixel (x, y) to source point ((x - xShift) / xFactor, (y - yShift) / yFactor),
-// reading only srcROI of the srcSize image and writing only dstROI; pBuffer has the size above.
+// reading only srcROI of the srcSize image and writing only dstROI; pBuffer has the size above. A pixel
+// is written when its centre maps into srcROI; with IPPI_SUBPIXEL_EDGE or IPPI_SMOOTH_EDGE, every pixel
+// the mapped srcROI covers in part is, blended over its old value by the covered part of its area.
 using TippiResizeSqrPixel_8u_C1R = IppStatus(STDCALL*)(const Ipp8u* pSrc, IppiSize srcSize, int srcStep,
                                                        IppiRect srcROI, Ipp8u* pDst, int dstStep, IppiRect dstROI,
                                                        double xFactor, double yFactor, double xShift,

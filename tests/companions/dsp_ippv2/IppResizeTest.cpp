@@ -1,20 +1,36 @@
 // The square-pixel resize: nearest against the published mapping of pixel areas, supersampling
-// against block means, linear against its two-tap formula, and for every kernel: identity at factor
-// 1, constant images, reading only the source rectangle and writing only the destination pixels.
+// against block means, linear against its two-tap formula, every kernel and edge flag against a plain
+// per-pixel version of its definition, and for every kernel: identity at factor 1, constant images,
+// reading only the source rectangle and writing only the destination pixels.
 // Work buffers have exactly the size the library asks for, so an overrun shows under the sanitizer.
 #include <cmath>
+#include <cstdlib>
 
 #include "IppTestSupport.h"
+#include "ResizeReference.h"
 
 namespace {
 
 using ipptest::TImage;
 
-constexpr int Kernels[] = {IPPI_INTER_NN, IPPI_INTER_LINEAR, IPPI_INTER_CUBIC, IPPI_INTER_SUPER, IPPI_INTER_LANCZOS};
+// The kernels that give the source samples back where a destination centre meets a source centre.
+constexpr int SampleKeepingKernels[] = {IPPI_INTER_NN,
+                                        IPPI_INTER_LINEAR,
+                                        IPPI_INTER_CUBIC,
+                                        IPPI_INTER_CUBIC2P_CATMULLROM,
+                                        IPPI_INTER_SUPER,
+                                        IPPI_INTER_LANCZOS};
 
-struct TMapping {
-  double XFactor, YFactor, XShift, YShift;
-};
+constexpr int EveryKernel[] = {IPPI_INTER_NN,
+                               IPPI_INTER_LINEAR,
+                               IPPI_INTER_CUBIC,
+                               IPPI_INTER_CUBIC2P_BSPLINE,
+                               IPPI_INTER_CUBIC2P_CATMULLROM,
+                               IPPI_INTER_CUBIC2P_B05C03,
+                               IPPI_INTER_SUPER,
+                               IPPI_INTER_LANCZOS};
+
+using TMapping = reference::TResizeMapping;
 
 IppStatus Resize(const TImage& Src, IppiRect SrcRoi, TImage& Dst, IppiRect DstRoi, TMapping M, int Interpolation) {
   int Size = 0;
@@ -102,8 +118,63 @@ TEST(IppResizeTest, LinearDoublingWeighsTheTwoNearestCentres) {
     }
 }
 
+// The first byte (rows, slack and margins included) that is more than one apart, the float rounding of
+// the library against the reference's double; -1 when there is none.
+ptrdiff_t FirstByteApart(const TImage& Got, const TImage& Want) {
+  for (size_t I = 0; I < Got.Bytes.size(); ++I)
+    if (std::abs(Got.Bytes[I] - Want.Bytes[I]) > 1) return static_cast<ptrdiff_t>(I);
+  return -1;
+}
+
+TEST(IppResizeTest, EveryKernelAndEdgeFlagFollowsItsDefinitionOnSeededImages) {
+  // Up, down and mixed, with shifts that put the source's edges between destination pixels.
+  const TMapping Mappings[] = {{1.7, 2.3, 0.4, -0.6}, {0.45, 0.6, 0, 0.3}, {2.5, 0.7, -1.2, 0.5}, {1, 1, 0.5, 0}};
+  constexpr int ChannelCounts[] = {1, 3, 4};
+  int Case = 0;
+  for (const int Kernel : EveryKernel)
+    for (const int Flag : {0, IPPI_SUBPIXEL_EDGE, IPPI_SMOOTH_EDGE})
+      for (const IppiSize Size : ipptest::OddSizes())
+        for (const TMapping& M : Mappings) {
+          const int Channels = ChannelCounts[Case++ % 3];
+          // Guard pixels around the source must not be read, around the destination not written.
+          const TImage Src(Size.width, Size.height, Channels, ipptest::SeedOf(Size, Case), 5, 2);
+          const int Width = int(std::ceil(Size.width * M.XFactor + M.XShift)) + 2;
+          const int Height = int(std::ceil(Size.height * M.YFactor + M.YShift)) + 2;
+          TImage Dst(Width, Height, Channels, uint32_t(Case), 3, 1);
+          TImage Want = Dst;
+          reference::Resize(Src.At(0, 0), Src.Step, Whole(Src), Want.At(0, 0), Want.Step, Whole(Want), Channels, M,
+                            Kernel | Flag);
+          ASSERT_EQ(Resize(Src, Whole(Src), Dst, Whole(Dst), M, Kernel | Flag), ippStsNoErr);
+          const ptrdiff_t Apart = FirstByteApart(Dst, Want);
+          ASSERT_EQ(Apart, -1) << "kernel " << Kernel << " flag " << Flag << " size " << Size.width << "x"
+                               << Size.height << " factors " << M.XFactor << "," << M.YFactor << " C" << Channels
+                               << ": " << int(Dst.Bytes[size_t(std::max<ptrdiff_t>(Apart, 0))]) << " for "
+                               << int(Want.Bytes[size_t(std::max<ptrdiff_t>(Apart, 0))]);
+        }
+}
+
+TEST(IppResizeTest, EdgeFlagsBlendPartlyCoveredPixelsByTheirCoveredPart) {
+  // Three pixels of 200 stretched by 1.5 from 0.25 cover [0.25, 4.75): pixels 0 and 4 three quarters,
+  // blended over the old 100; without a flag they are written whole, their centres falling inside.
+  const struct {
+    int Flag;
+    std::vector<Ipp8u> Row;
+  } Cases[] = {{0, {200, 200, 200, 200, 200, 100}},
+               {IPPI_SUBPIXEL_EDGE, {175, 200, 200, 200, 175, 100}},
+               {IPPI_SMOOTH_EDGE, {175, 200, 200, 200, 175, 100}}};
+  for (const auto& Case : Cases)
+    for (const int Kernel : EveryKernel) {
+      TImage Src(3, 1, 1, 0, 0);
+      std::fill(Src.Bytes.begin(), Src.Bytes.end(), Ipp8u(200));
+      TImage Dst(6, 1, 1, 0, 0);
+      std::fill(Dst.Bytes.begin(), Dst.Bytes.end(), Ipp8u(100));
+      ASSERT_EQ(Resize(Src, Whole(Src), Dst, Whole(Dst), {1.5, 1, 0.25, 0}, Kernel | Case.Flag), ippStsNoErr);
+      EXPECT_EQ(Dst.Bytes, Case.Row) << "kernel " << Kernel << " flag " << Case.Flag;
+    }
+}
+
 TEST(IppResizeTest, FactorOneCopiesAndConstantsStayConstant) {
-  for (const int Kernel : Kernels) {
+  for (const int Kernel : SampleKeepingKernels) {
     const TImage Src(11, 7, 4, uint32_t(Kernel));
     TImage Same(11, 7, 4, 3);
     ASSERT_EQ(Resize(Src, Whole(Src), Same, Whole(Same), {1, 1, 0, 0}, Kernel), ippStsNoErr);
@@ -125,7 +196,7 @@ TEST(IppResizeTest, FactorOneCopiesAndConstantsStayConstant) {
 }
 
 TEST(IppResizeTest, OnlyTheSourceRectangleIsReadAndOnlyTheDestinationRectangleWritten) {
-  for (const int Kernel : Kernels) {
+  for (const int Kernel : EveryKernel) {
     // Inside the source rectangle zeros, around it full bytes that must not leak in.
     TImage Src(12, 12, 4, 0, 0);
     std::fill(Src.Bytes.begin(), Src.Bytes.end(), Ipp8u(255));

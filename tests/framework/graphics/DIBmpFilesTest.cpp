@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <tuple>
 
 #include "Clipbrd.h"
 #include "DIBmp.h"
@@ -261,7 +262,6 @@ TEST_F(DIBmpFilesTest, BadFilesRaiseDibIsInvalidAndKeepThePreviousImage) {
       {"rle4 on 8 bits", With(30, {2})},
       {"masks on 24 bits", BmpFile({2, 2, 24, 3, 0, 0}, TBytes(40))},
       {"compression 4", With(30, {4})},
-      {"257 colours", With(46, {1, 1})},
       {"pixels one byte short", TBytes(Good.begin(), Good.end() - 1)},
       {"width 0", With(18, {0})},
       {"height 0", With(22, {0})},
@@ -289,8 +289,16 @@ TEST_F(DIBmpFilesTest, BadFilesRaiseDibIsInvalidAndKeepThePreviousImage) {
     }
     ExpectKnownKept();
   }
-  Load(Known, Good);
-  EXPECT_EQ(Picture(Known), (std::vector<std::vector<uint32_t>>{{3, 4}, {1, 2}})) << "the good file itself loads";
+  // What is no fault: the good file itself, and a colour count above 256 (300), of which the first 256
+  // entries are read, the pixels following them.
+  const std::pair<const char*, TBytes> Readable[] = {{"the good file", Good}, {"300 colours", With(46, {44, 1})}};
+  for (const auto& [Name, Bytes] : Readable) {
+    SCOPED_TRACE(Name);
+    TDIB B;
+    Load(B, Bytes);
+    EXPECT_EQ(Picture(B), (std::vector<std::vector<uint32_t>>{{3, 4}, {1, 2}}));
+    EXPECT_EQ(std::tuple(B.ColorTable[1].rgbRed, B.ColorTable[255].rgbGreen), std::tuple(16, 240));
+  }
 }
 
 // ---- PNG

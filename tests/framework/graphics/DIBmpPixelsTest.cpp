@@ -15,6 +15,7 @@
 #include "DIBmp.h"
 #include "IppKernels.h"
 #include "RGBAlphaColorFillDIBRect.h"
+#include "ResizeReference.h"
 
 namespace {
 
@@ -565,6 +566,40 @@ TEST(Resample, ReplicatedBordersKeepAUniformPictureUniform) {
     B.Rescale(Flags, 2.5, 1.5);
     EXPECT_EQ(std::tuple(B.Width(), B.Height()), std::tuple(8, 8));
     for (uint32_t P : Pixels(B)) ASSERT_EQ(P, 0xFF4080C0u) << "flags " << Flags;
+  }
+}
+
+TEST(Rescale, StripsResampleEachFrameWithSubpixelEdges) {
+  // Frames of unequal width (34, 34 and 33 of 100; 16, 16, 16 and 15 of 61) scaled by one factor end
+  // inside a pixel, which is blended by its covered part; taps past a frame repeat its own edge pixels.
+  const struct {
+    int Width, CVCount, Flags;
+    double YFactor, XFactor;
+    int Code;
+  } Cases[] = {{100, 3, 2, 0.7, 1.5, IPPI_INTER_LANCZOS}, {100, 3, 0, 1.4, 0.7, IPPI_INTER_SUPER},
+               {100, 3, 0, 1.3, 1.5, IPPI_INTER_LANCZOS}, {61, 4, 2, 0.6, 0.7, IPPI_INTER_LANCZOS},
+               {61, 4, 0, 0.5, 0.45, IPPI_INTER_SUPER}};
+  for (const auto& C : Cases) {
+    TDIBmp B(C.Width, 7, 32, true);
+    B.CVCount = C.CVCount;
+    std::mt19937 Rng(static_cast<uint32_t>(C.Width + C.Flags + C.XFactor * 100));
+    RandomImage(B, Rng);
+    TDIBmp Before(B, true);
+    Before.CVCount = C.CVCount;
+    B.Rescale(C.Flags, C.YFactor, C.XFactor);
+    TDIBmp Want(B.Width(), B.Height(), 32, true);
+    const double XF = double(B.Width()) / C.Width, YF = double(B.Height()) / 7;
+    for (int I = 0; I < C.CVCount; ++I) {
+      const TRect S = Intersect(Before.FrameBounds(I), Before.BoundsRect());
+      const TRect D = B.FrameBounds(I);
+      reference::Resize(Before.Image->Bits, Before.Stride, {S.left, 0, S.right - S.left, 7}, Want.Image->Bits,
+                        Want.Stride, {D.left, 0, D.right - D.left, D.bottom}, 4, {XF, YF, D.left - S.left * XF, 0},
+                        C.Code | IPPI_SUBPIXEL_EDGE);
+    }
+    ASSERT_EQ(B.Image->Size, Want.Image->Size);
+    for (int I = 0; I < B.Image->Size; ++I)
+      ASSERT_LE(std::abs(B.Image->Bits[I] - Want.Image->Bits[I]), 1)
+          << "width " << C.Width << " factors " << C.XFactor << "," << C.YFactor << " at byte " << I;
   }
 }
 
