@@ -14,7 +14,8 @@
 //   8. ClockState::Lock      the system clock (Clock.cpp)
 //   9. the leaves, which call nothing that locks: the queue table (Messages.cpp), the hooks (Hooks.cpp),
 //      the metric table (Display.cpp), the touch handles (Touch.cpp), the timer periods
-//      (MultimediaTimer.cpp), the debug output (DebugOutput.cpp) and the module folder (Modules.cpp)
+//      (MultimediaTimer.cpp), the debug output (DebugOutput.cpp), the module folder (Modules.cpp), and
+//      inside the libraries we call, Xlib's and fontconfig's own
 // So a window function that reads or makes a drawing object either does so before or after it holds
 // WindowLock(), or takes GdiAndWindowLocks. None of the locks is held while a window procedure, a hook
 // or a timer callback runs: those may call back into anything.

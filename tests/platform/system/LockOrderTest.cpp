@@ -2,6 +2,7 @@
 // first draws into a window context, which takes the drawing lock and then the window lock; a call that
 // takes them the other way round is a deadlock between two threads, and the thread sanitizer build fails
 // the case on it. Every build checks what the calls give.
+#include <ostream>
 #include <string>
 
 #include "WindowTestSupport.h"
@@ -26,6 +27,8 @@ struct Case {
   const char* Name;
   void (*Run)(HWND Window);
 };
+
+void PrintTo(const Case& C, std::ostream* Out) { *Out << C.Name; }
 
 const Case Cases[] = {
     {"BeginPaint",
