@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite in the sanitizer build and in the 32-bit build.
-# Other presets may be named: scripts/test.sh default
+# Sets up, builds and runs the whole test suite in the address- and thread-sanitizer builds and in the
+# 32-bit build. Other presets may be named: scripts/test.sh default
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(asan x86)
+[ ${#presets[@]} -gt 0 ] || presets=(asan x86 tsan)
 jobs=$(nproc)
 for preset in "${presets[@]}"; do
   echo "== $preset"

@@ -18,11 +18,6 @@ Table& Objects() {
 
 }  // namespace
 
-std::recursive_mutex& GdiLock() {
-  static std::recursive_mutex Lock;
-  return Lock;
-}
-
 void* AddGdiObject(std::unique_ptr<GdiObject> Object) {
   std::lock_guard<std::recursive_mutex> Guard(GdiLock());
   Table& T = Objects();

@@ -3,8 +3,8 @@
 // is checked against the table before use, so an invalid or deleted handle fails instead of crashing.
 // Internal to the system library.
 #include <memory>
-#include <mutex>
 
+#include "Locks.h"
 #include "SysTypes.h"
 
 namespace sys {
@@ -37,8 +37,6 @@ void* AddGdiObject(std::unique_ptr<GdiObject> Object);
 GdiObject* FindGdiObject(const void* Handle, GdiKind Kind);
 // Frees the object; false when Handle is not live.
 bool RemoveGdiObject(const void* Handle);
-// Held by callers while they use an object found above from more than one thread.
-std::recursive_mutex& GdiLock();
 
 template <typename T>
 T* Find(const void* Handle, GdiKind Kind) {

@@ -1,8 +1,6 @@
 #pragma once
 // The per-thread message queue behind Messages.h, and what the painting and timer code share with it.
-// Internal.
-//
-// Lock order: WindowLock() before a queue's Lock; WakeThread takes neither.
+// Internal. Locks keep the order of Locks.h; WakeThread takes neither WindowLock() nor a queue's Lock.
 #include <atomic>
 #include <condition_variable>
 #include <deque>

@@ -114,7 +114,7 @@ void EraseTree(HWND Window) {
 
 BOOL RedrawWindow(HWND Window, const RECT* Rect, HRGN Region, UINT Flags) {
   {
-    std::lock_guard Lock(WindowLock());
+    const GdiAndWindowLocks Locks;  // the area may be a region
     WindowData* Data = Checked(Window);
     if (!Data || (Region && !FindRegion(Region))) return FALSE;
     if (Flags & (RDW_INVALIDATE | RDW_VALIDATE | RDW_NOERASE)) ChangeUpdate(*Data, AreaOf(*Data, Rect, Region), Flags);
@@ -147,9 +147,10 @@ int GetUpdateRgn(HWND Window, HRGN Region, BOOL Erase) {
   {
     std::lock_guard Lock(WindowLock());
     const WindowData* Data = Checked(Window);
-    if (!Data || !SetRegionRects(Region, Data->Update)) return ERROR;
+    if (!Data) return ERROR;
     Update = Data->Update;
   }
+  if (!SetRegionRects(Region, Update)) return ERROR;
   if (Erase) EraseTree(Window);
   return RectsComplexity(Update);
 }

@@ -30,6 +30,7 @@ namespace detail {
 
 HDC MakeWindowDC(HWND Window, bool WholeWindow, const std::vector<RECT>* Limit, DWORD Flags) {
   DCTarget Target;
+  std::vector<RECT> Visible;
   {
     std::lock_guard Lock(WindowLock());
     WindowData* Data = Checked(Window);
@@ -38,18 +39,17 @@ HDC MakeWindowDC(HWND Window, bool WholeWindow, const std::vector<RECT>* Limit, 
     const bool ClipChildren = (Flags & DCX_CLIPCHILDREN) || (Data->Style & WS_CLIPCHILDREN);
     const bool ClipSiblings = (Flags & DCX_CLIPSIBLINGS) || (Data->Style & WS_CLIPSIBLINGS);
     const POINT Origin = WholeWindow ? WindowOriginInTop(*Data) : ClientOriginInTop(*Data);
-    std::vector<RECT> Visible =
-        OffsetRects(VisibleRects(*Data, WholeWindow, ClipChildren, ClipSiblings), -Origin.x, -Origin.y);
+    Visible = OffsetRects(VisibleRects(*Data, WholeWindow, ClipChildren, ClipSiblings), -Origin.x, -Origin.y);
     if (Limit) Visible = CombineRects(Visible, *Limit, RGN_AND);
     const HWND TopHandle = Top->Handle;
     Target.Pixels = Top->StoreSurface;
     Target.Origin = Origin;
-    Target.SystemRegion = CreateRegionFromRects(Visible);
     Target.Window = Window;
     Target.Drawn = [TopHandle](const RECT& SurfaceRect) { MarkDirty(TopHandle, SurfaceRect); };
   }
-  const HDC DC = CreateTargetDC(std::move(Target));
-  return DC;
+  // Made after the window lock is let go: drawing objects come first in the lock order.
+  Target.SystemRegion = CreateRegionFromRects(Visible);
+  return CreateTargetDC(std::move(Target));
 }
 
 }  // namespace detail

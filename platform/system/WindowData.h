@@ -2,14 +2,13 @@
 // The records behind window handles, the tree that links them, and the geometry that the window,
 // painting and backend code share. Internal.
 //
-// Locking: WindowLock() guards the table and every record; it is recursive and is never held while a
-// window procedure runs (procedures may call back into any window function).
+// WindowLock() (Locks.h) guards the table and every record.
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "DeviceTarget.h"
+#include "Locks.h"
 #include "Windows.h"
 
 namespace sys::detail {
@@ -52,8 +51,6 @@ struct WindowData {
   Surface StoreSurface;
   RECT Dirty = {};
 };
-
-std::recursive_mutex& WindowLock();
 
 // The live record behind Window, or null (without touching the last error). Hold WindowLock().
 WindowData* LookUp(HWND Window);

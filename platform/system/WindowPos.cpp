@@ -270,7 +270,7 @@ bool Transparent(HWND Window, POINT Screen) {
 HWND WindowFromPoint(POINT Screen) {
   std::vector<HWND> Order;
   {
-    std::lock_guard Lock(WindowLock());
+    const GdiAndWindowLocks Locks;  // the shapes are regions
     for (HWND Top : TopLevels()) {
       const WindowData* Data = LookUp(Top);
       if (Data && (Data->Style & WS_VISIBLE) && Contains(*Data, Screen)) Candidates(Top, Screen, Order);
@@ -320,7 +320,7 @@ void TellShape(HWND Window) {
 
 int SetWindowRgn(HWND Window, HRGN Region, BOOL Redraw) {
   {
-    std::lock_guard Lock(WindowLock());
+    const GdiAndWindowLocks Locks;
     WindowData* Data = Checked(Window);
     if (!Data || (Region && !FindRegion(Region))) return 0;
     if (Data->Shape && Data->Shape != Region) DeleteObject(Data->Shape);
@@ -332,7 +332,7 @@ int SetWindowRgn(HWND Window, HRGN Region, BOOL Redraw) {
 }
 
 int GetWindowRgn(HWND Window, HRGN Region) {
-  std::lock_guard Lock(WindowLock());
+  const GdiAndWindowLocks Locks;
   const WindowData* Data = Checked(Window);
   if (!Data || !Data->Shape) return ERROR;
   return CombineRgn(Region, Data->Shape, nullptr, RGN_COPY);

@@ -26,11 +26,6 @@ Table& TheTable() {
 
 }  // namespace
 
-std::recursive_mutex& WindowLock() {
-  static std::recursive_mutex Lock;
-  return Lock;
-}
-
 WindowData* LookUp(HWND Window) {
   auto& Windows = TheTable().Windows;
   const auto Found = Windows.find(reinterpret_cast<uintptr_t>(Window));

@@ -278,14 +278,16 @@ std::vector<HWND> OwnedBy(HWND Window) {
 
 void Forget(HWND Window) {
   bool TopLevel = false;
+  HRGN Shape = nullptr;
   {
     std::lock_guard Lock(WindowLock());
     WindowData* Data = LookUp(Window);
     if (!Data) return;
     TopLevel = !Data->Parent && !Data->MessageOnly;
-    if (Data->Shape) DeleteObject(Data->Shape);
+    Shape = Data->Shape;
     RemoveWindow(Window);
   }
+  if (Shape) DeleteObject(Shape);
   if (TopLevel) CurrentBackend().Destroyed(Window);
 }
 
