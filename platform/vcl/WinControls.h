@@ -120,14 +120,14 @@ class TWinControl : public TControl {
   void SetChildZOrder(TControl* Child, bool Topmost);
   // Repaints Rect (client coordinates) of the window, if there is one.
   void InvalidateArea(const TRect& Area);
+  // Paints the window's own face into DC before its windowless children are painted on top.
+  virtual void PaintWindow(sys::HDC DC);
 
  protected:
   virtual void CreateParams(TCreateParams& Params);
   virtual void CreateWindowHandle(const TCreateParams& Params);
   virtual void CreateHandle();
   virtual void DestroyWindowHandle();
-  // Paints the window's own face into DC before its windowless children are painted on top.
-  virtual void PaintWindow(sys::HDC DC);
   // Sends each visible windowless child that meets the clip WM_PAINT with DC, shifted and clipped to it.
   void PaintControls(sys::HDC DC);
   // Positions an alCustom child; the default asks OnAlignPosition.
