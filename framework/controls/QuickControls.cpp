@@ -1,8 +1,13 @@
 #include "QuickControls.h"
 
+#include <cmath>
 #include <memory>
 
+#include "DropFiles.h"
+#include "Input.h"
 #include "Painting.h"
+#include "Screen.h"
+#include "TouchTools.h"
 
 namespace {
 
@@ -32,6 +37,79 @@ std::unique_ptr<TQuickControlCanvasEx> QuickCanvasFor(TControl* Control, int32_t
 TDispMetrics& UnscaledMetrics() {
   static TDispMetrics Metrics;
   return Metrics;
+}
+
+TControl* TrackedCapture = nullptr;
+TControl* LastRightPressed = nullptr;
+
+void ForgetMouseRecords(const TControl* Control) {
+  if (TrackedCapture == Control) TrackedCapture = nullptr;
+  if (LastRightPressed == Control) LastRightPressed = nullptr;
+}
+
+// --- the disabled fade: Fade runs from 0 (normal look) to 1 (disabled); its sign is the direction ---
+
+// Being read, without a parent, hidden, or on a parent without a shown window.
+bool CanBeSeen(const TControl& Control) {
+  TWinControl* Parent = Control.Parent();
+  return !Control.ComponentState().Contains(csReading) && Parent && Control.Visible() &&
+         Parent->HandleAllocated() && sys::IsWindowVisible(Parent->Handle());
+}
+
+// A fully disabled control is drawn with alpha 100 of 256.
+int32_t FadeAlpha(float Fade) { return 256 - static_cast<int32_t>(std::nearbyint(std::fabs(Fade) * 156)); }
+
+// The timer step of a control's StepDisabledFade.
+template <typename T>
+TAnimStep FadeStep(T* Control) {
+  return {[](void* Object) { static_cast<T*>(Object)->StepDisabledFade(); }, Control};
+}
+
+void ShowDisabledOf(TControl& Control, float& Fade, bool Disabled, TAnimStep Step) {
+  if (Disabled == (Fade > 0)) return;
+  if (!CanBeSeen(Control) || !CurrentSharedAnimTimer()) {
+    Fade = Disabled ? 1 : 0;
+    SetPaintAlpha(&Control, FadeAlpha(Fade));
+    RemoveAnimStep(Step);
+    return;
+  }
+  Fade = Disabled ? std::fabs(Fade) : -std::fabs(Fade);
+  AddAnimStep(Step, true);
+}
+
+// Towards disabled in 600 ms, towards enabled in 300 ms, to 1 % of the distance; the last step leaves the
+// timer.
+void StepFadeOf(TControl& Control, float& Fade, TAnimStep Step) {
+  const double T = AnimTickInterval;
+  double V = Fade;
+  bool Done = false;
+  if (V >= 0) {
+    V = (V - 1) * std::pow(0.01, T / 600) + 1;
+    if (V >= 1 - 1.0 / 156) Done = true, V = 1;
+  } else {
+    V *= std::pow(0.01, T / 300);
+    if (V >= -1.0 / 156) Done = true, V = 0;
+  }
+  Fade = static_cast<float>(V);
+  if (Done) RemoveAnimStep(Step);
+  SetPaintAlpha(&Control, FadeAlpha(Fade));
+}
+
+// --- cursors ---
+
+TControl* ControlUnderCursor() {
+  sys::POINT At;
+  if (!sys::GetCursorPos(&At)) return nullptr;
+  TWinControl* Window = TWinControl::FindControl(sys::WindowFromPoint(At));
+  if (!Window) return nullptr;
+  TControl* Child = Window->ControlAtPos(Window->ScreenToClient(At), false);
+  return Child ? Child : Window;
+}
+
+// The screen cursor follows a cursor change at once when the control holds the mouse or lies under it.
+void CursorChanged(TControl& Control) {
+  if (&Control != GetCaptureControl() && &Control != ControlUnderCursor()) return;
+  if (Screen) sys::SetCursor(Screen->Cursors(Control.Cursor()));
 }
 
 // A child that is inserted takes the display metrics of its new parent.
@@ -71,6 +149,17 @@ TQuickGraphicControl::TQuickGraphicControl(TComponent* AOwner) : TControl(AOwner
   ControlStyle.Include(csOpaque);
   SetCanvas(QuickCanvasFor(this, FQuickFlags));
 }
+
+TQuickGraphicControl::~TQuickGraphicControl() {
+  RemoveAnimObject(this);
+  ForgetMouseRecords(this);
+}
+
+void TQuickGraphicControl::SetShowDisabled(bool Value) {
+  ShowDisabledOf(*this, DisabledFade, Value, FadeStep(this));
+}
+
+void TQuickGraphicControl::StepDisabledFade() { StepFadeOf(*this, DisabledFade, FadeStep(this)); }
 
 void TQuickGraphicControl::SetQuickFlags(int32_t Value) {
   const int32_t Old = FQuickFlags;
@@ -133,9 +222,27 @@ void TQuickGraphicControl::SetZOrder(bool Topmost) {
   RedrawControl(this);
 }
 
+// A right press arms the control's context menu, unless it comes from a touch the control takes itself.
+void TQuickGraphicControl::WndProc(TMessage& Message) {
+  const bool Touched = ControlStyle.Contains(csTouch) && MessageOriginMarks().Contains(ssTouch);
+  if (Message.Msg == sys::WM_RBUTTONDOWN && !Touched) LastRightPressed = this;
+  TControl::WndProc(Message);
+}
+
 void TQuickGraphicControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case sys::WM_PAINT: PaintWindowless(this, Message); return;
+    case CM_HITTEST: {
+      const bool UpperQuarter = (FQuickFlags & qfDesignHitLower) && ComponentState().Contains(csDesigning) &&
+                                sys::GET_Y_LPARAM(Message.LParam) <= Height() / 4;
+      Message.Result = (FQuickFlags & qfSolid) && !UpperQuarter;
+      return;
+    }
+    case CM_CURSORCHANGED: CursorChanged(*this); return;
+    case sys::WM_CONTEXTMENU:
+      if (LastRightPressed == this) TControl::Dispatch(Message);
+      else Message.Result = 1;
+      return;
     case CM_VISIBLECHANGED:
       InvalidatePaintList(Parent());
       RedrawControl(this);
@@ -204,8 +311,24 @@ void TQuickWinControl::SetZOrder(bool Topmost) {
   RedrawControl(this);
 }
 
+void TQuickWinControl::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case sys::WM_CAPTURECHANGED:
+      if (TrackedCapture != this) Perform(sys::WM_LBUTTONUP, 0, sys::MAKELPARAM(0xFFFF, 0xFFFF));
+      break;
+    case sys::WM_TOUCH:
+      if (!TouchEngine) break;
+      TouchEngine->HandleTouchMessage(this, Message);
+      DefaultHandler(Message);
+      return;
+    default: break;
+  }
+  TWinControl::WndProc(Message);
+}
+
 void TQuickWinControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_CURSORCHANGED: CursorChanged(*this); return;
     case CM_VISIBLECHANGED:
       TWinControl::Dispatch(Message);
       InvalidatePaintList(this);
@@ -230,6 +353,18 @@ TQuickCustomControl::TQuickCustomControl(TComponent* AOwner) : TQuickWinControl(
   SetCanvas(QuickCanvasFor(this, FQuickFlags));
 }
 
+TQuickCustomControl::~TQuickCustomControl() {
+  RemoveAnimObject(this);
+  ForgetMouseRecords(this);
+  SetCanvas(nullptr);
+}
+
+void TQuickCustomControl::SetShowDisabled(bool Value) {
+  ShowDisabledOf(*this, DisabledFade, Value, FadeStep(this));
+}
+
+void TQuickCustomControl::StepDisabledFade() { StepFadeOf(*this, DisabledFade, FadeStep(this)); }
+
 void TQuickCustomControl::SetQuickFlags(int32_t Value) {
   TQuickWinControl::SetQuickFlags(Value);
   QuickCanvas()->QuickFlags = Value;
@@ -245,11 +380,80 @@ void TQuickCustomControl::PaintWindow(sys::HDC DC) {
 }
 
 void TQuickCustomControl::WndProc(TMessage& Message) {
-  if (Message.Msg == sys::WM_PAINT) return PaintWindowed(this, Message);
-  TQuickWinControl::WndProc(Message);
+  switch (Message.Msg) {
+    case sys::WM_PAINT: return PaintWindowed(this, Message);
+    case sys::WM_NCHITTEST: Message.Result = (FQuickFlags & qfSolid) ? sys::HTCLIENT : sys::HTTRANSPARENT; return;
+    default: TQuickWinControl::WndProc(Message);
+  }
+}
+
+// --- TExtraQuickCustomControl ---------------------------------------------------------------------------
+
+void TExtraQuickCustomControl::SetOnDropFiles(TOnDropFilesEvent Value) {
+  FOnDropFiles = Value;
+  if (HandleAllocated()) sys::DragAcceptFiles(FHandle, static_cast<bool>(Value));
+}
+
+void TExtraQuickCustomControl::CreateWindowHandle(const TCreateParams& Params) {
+  TQuickCustomControl::CreateWindowHandle(Params);
+  if (FOnDropFiles) sys::DragAcceptFiles(FHandle, true);
+}
+
+void TExtraQuickCustomControl::WndProc(TMessage& Message) {
+  if (Message.Msg == sys::WM_DROPFILES) return DropFiles(Message);
+  TQuickCustomControl::WndProc(Message);
+}
+
+// Every name is read whole, however long; the drop is always finished.
+void TExtraQuickCustomControl::DropFiles(TMessage& Message) {
+  const auto Drop = reinterpret_cast<sys::HDROP>(Message.WParam);
+  const sys::UINT Count = sys::DragQueryFile(Drop, 0xFFFFFFFF, nullptr, 0);
+  if (Count > 0 && FOnDropFiles) {
+    TStringList Files;
+    for (sys::UINT I = 0; I < Count; ++I) {
+      std::u16string Name(sys::DragQueryFile(Drop, I, nullptr, 0) + 1, u'\0');
+      Name.resize(sys::DragQueryFile(Drop, I, Name.data(), static_cast<sys::UINT>(Name.size())));
+      Files.Add(Name);
+    }
+    TPoint At = {0, 0};
+    sys::DragQueryPoint(Drop, &At);
+    FOnDropFiles(&Files, At);
+  }
+  sys::DragFinish(Drop);
+  Message.Result = 0;
 }
 
 // --- functions over any control ---------------------------------------------------------------------------
+
+TShiftState InputOriginMarks(sys::LPARAM ExtraInfo) {
+  constexpr uint32_t Top25 = 0xFFFFFF80;
+  const auto Info = static_cast<uint32_t>(ExtraInfo);
+  if ((Info & Top25) == 0xFF515780) return {ssTouch};
+  if ((Info & Top25) != 0xFF515700) return {};
+  TShiftState Marks = {ssPen};
+  if (Info & 1) Marks.Include(ssCommand);
+  return Marks;
+}
+
+TShiftState MessageOriginMarks() { return InputOriginMarks(sys::GetMessageExtraInfo()); }
+
+bool RejectTouchMouse(const TControl* Control, TShiftState Shift) {
+  return Control->ControlStyle.Contains(csTouch) && Shift.Contains(ssTouch) && !Shift.Contains(ssCommand);
+}
+
+void BeginTrackedCapture(TControl* Control) {
+  if (GetCaptureControl() != Control) SetCaptureControl(Control);
+  TrackedCapture = Control;
+}
+
+void EndTrackedCapture(TControl* Control) {
+  if (TrackedCapture != Control) return;
+  TrackedCapture = nullptr;
+  SetCaptureControl(nullptr);
+}
+
+TControl* TrackedCaptureControl() { return TrackedCapture; }
+TControl* LastRightPressedControl() { return LastRightPressed; }
 
 int32_t QuickFlagsOf(const TControl* Control) {
   if (const auto* Windowless = dynamic_cast<const TQuickGraphicControl*>(Control)) return Windowless->QuickFlags();

@@ -13,6 +13,7 @@
 
 #include "DIBmp.h"
 #include "GraphicControls.h"
+#include "StringLists.h"
 #include "QuickDispMetrics.h"
 #include "QuickPainting.h"
 
@@ -68,6 +69,8 @@ TQuickControlCanvasEx* QuickCanvasOf(const TControl* Control);
 class TQuickGraphicControl : public TControl {
  public:
   explicit TQuickGraphicControl(TComponent* AOwner);
+  // Leaves the animation timer and every record of the mouse that names the control.
+  ~TQuickGraphicControl() override;
   const char16_t* ClassName() const override { return u"TQuickGraphicControl"; }
   TQuickControlCanvasEx* QuickCanvas() const { return static_cast<TQuickControlCanvasEx*>(Canvas()); }
 
@@ -80,6 +83,14 @@ class TQuickGraphicControl : public TControl {
   void SetTransparent(bool Value) { SetFlag(qfTransparent, Value); }
   bool NoScroll() const { return FQuickFlags & qfNoScroll; }
   void SetNoScroll(bool Value) { SetFlag(qfNoScroll, Value); }
+  bool Solid() const { return FQuickFlags & qfSolid; }
+  void SetSolid(bool Value) { SetFlag(qfSolid, Value); }
+  bool HotMargins() const { return FQuickFlags & qfHotMargins; }
+  void SetHotMargins(bool Value) { SetFlag(qfHotMargins, Value); }
+  // The disabled look, faded in and out on the shared animation timer through PaintAlpha.
+  bool ShowDisabled() const { return DisabledFade > 0; }
+  void SetShowDisabled(bool Value);
+  virtual void StepDisabledFade();
 
   // The client area: the bounds, or with qfHotMargins the bounds grown by the Margins.
   TRect ClientRect() const override { return ClientArea; }
@@ -92,6 +103,7 @@ class TQuickGraphicControl : public TControl {
  protected:
   void RequestAlign() override;
   void ChangeScale(int M, int D) override;
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void SetFlag(int32_t Flag, bool On) { SetQuickFlags(On ? FQuickFlags | Flag : FQuickFlags & ~Flag); }
 
@@ -126,6 +138,7 @@ class TQuickWinControl : public TWinControl {
 
  protected:
   void CreateWindowHandle(const TCreateParams& Params) override;
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void SetFlag(int32_t Flag, bool On) { SetQuickFlags(On ? FQuickFlags | Flag : FQuickFlags & ~Flag); }
 
@@ -140,6 +153,8 @@ class TQuickWinControl : public TWinControl {
 class TQuickCustomControl : public TQuickWinControl {
  public:
   explicit TQuickCustomControl(TComponent* AOwner);
+  // Leaves the animation timer before the canvas goes.
+  ~TQuickCustomControl() override;
   const char16_t* ClassName() const override { return u"TQuickCustomControl"; }
   TQuickControlCanvasEx* QuickCanvas() const { return static_cast<TQuickControlCanvasEx*>(Canvas()); }
 
@@ -148,6 +163,9 @@ class TQuickCustomControl : public TQuickWinControl {
   void SetNoFlicker(bool Value) { SetFlag(qfNoFlicker, Value); }
   // Unless qfNotComposed: Paint with the canvas bound to DC.
   void PaintWindow(sys::HDC DC) override;
+  bool ShowDisabled() const { return DisabledFade > 0; }
+  void SetShowDisabled(bool Value);
+  virtual void StepDisabledFade();
 
  protected:
   void WndProc(TMessage& Message) override;
@@ -157,14 +175,28 @@ class TQuickCustomControl : public TQuickWinControl {
 
 // --- TExtraQuickCustomControl ---------------------------------------------------------------------------
 
+// FileList: the dropped files, freed after the call; DropPoint: client coordinates.
+using TOnDropFilesEvent = TEvent<void(TStringList* FileList, TPoint DropPoint)>;
+
 class TExtraQuickCustomControl : public TQuickCustomControl {
  public:
   explicit TExtraQuickCustomControl(TComponent* AOwner) : TQuickCustomControl(AOwner) {}
   const char16_t* ClassName() const override { return u"TExtraQuickCustomControl"; }
   bool Transparent() const { return FQuickFlags & qfTransparent; }
   void SetTransparent(bool Value) { SetFlag(qfTransparent, Value); }
+  // The window accepts dropped files exactly while a handler is assigned.
+  TOnDropFilesEvent OnDropFiles() const { return FOnDropFiles; }
+  void SetOnDropFiles(TOnDropFilesEvent Value);
 
   int32_t FillAlpha = 256;
+
+ protected:
+  void CreateWindowHandle(const TCreateParams& Params) override;
+  void WndProc(TMessage& Message) override;
+
+ private:
+  void DropFiles(TMessage& Message);
+  TOnDropFilesEvent FOnDropFiles;
 };
 
 // --- functions over any control ---------------------------------------------------------------------------
@@ -175,6 +207,23 @@ void SetQuickFlagsOf(TControl* Control, int32_t Flags);
 // On: the word gains qfPaintRoot and qfNoFlicker; off: it loses qfPaintRoot. The paint lists of the old
 // and the new root are marked stale.
 void SetPaintRoot(TControl* Control, bool On);
+
+// --- input origin, capture and context popups ---
+
+// The marks of a mouse message's extra info: the touch signature (top 25 bits 0xFF515780) gives ssTouch,
+// the pen signature (0xFF515700) ssPen, with ssCommand when bit 0 is set.
+TShiftState InputOriginMarks(sys::LPARAM ExtraInfo);
+// The marks of the message being handled.
+TShiftState MessageOriginMarks();
+// A mouse event made from a touch that also reaches a touch-enabled control through DoTouch.
+bool RejectTouchMouse(const TControl* Control, TShiftState Shift);
+// The control holding the mouse on purpose; a windowed quick control that loses the capture otherwise
+// gets a left-button release at (-1, -1) first.
+void BeginTrackedCapture(TControl* Control);
+void EndTrackedCapture(TControl* Control);
+TControl* TrackedCaptureControl();
+// The last windowless quick control pressed with the right button: the only one whose context menu shows.
+TControl* LastRightPressedControl();
 
 // Stores Metrics in the quick canvas of Control and of every descendant.
 void ApplyDispMetrics(TControl* Control, TDispMetrics* Metrics);

@@ -129,3 +129,10 @@ extern int32_t AnimTickInterval;
 void SetAnimTickInterval(int32_t Ms);
 // The shared animation timer that gets the interval now and on every change; null forgets it.
 void UseSharedAnimTimer(TSharedAnimTimer* Timer);
+TSharedAnimTimer* CurrentSharedAnimTimer();
+// Registers Step with the shared animation timer; with RunNow the step also runs once at once, unless it
+// was registered already. True when the timer took it (or holds it).
+bool AddAnimStep(TAnimStep Step, bool RunNow);
+// Without a timer these do nothing.
+void RemoveAnimStep(TAnimStep Step);
+void RemoveAnimObject(void* Object);

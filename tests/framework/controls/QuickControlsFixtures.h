@@ -15,6 +15,15 @@ inline sys::LRESULT STDCALL HostProc(sys::HWND Window, sys::UINT Msg, sys::WPARA
   return sys::DefWindowProc(Window, Msg, WParam, LParam);
 }
 
+// Handles everything in the calling thread's queue.
+inline void Pump() {
+  sys::MSG Message;
+  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) {
+    sys::TranslateMessage(&Message);
+    sys::DispatchMessage(&Message);
+  }
+}
+
 template <typename Base>
 class TCounted : public Base {
  public:
