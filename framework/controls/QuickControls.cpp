@@ -285,6 +285,13 @@ void TQuickWinControl::Invalidate() {
   InvalidateControlRect(Parent(), this, R);
 }
 
+void TQuickWinControl::AlignControls() {
+  LockPaintList(this);
+  TWinControl::AlignControls();
+  UnlockPaintList(this);
+  InvalidatePaintList(this);
+}
+
 void TQuickWinControl::Update() {
   TPoint Offset = {0, 0};
   auto* Root = dynamic_cast<TWinControl*>(FindPaintRoot(this, Offset));
@@ -453,6 +460,22 @@ void EndTrackedCapture(TControl* Control) {
 }
 
 TControl* TrackedCaptureControl() { return TrackedCapture; }
+
+bool ForwardWheelMessage(TControl* Sender, TMessage& Message) {
+  TControl* Target = ControlUnderCursor();
+  if (!Target || Target == Sender) return false;
+  Message.Result = Target->Perform(Message.Msg, Message.WParam, Message.LParam);
+  return true;
+}
+
+void SetBoundsUnaligned(TControl* Control, int Left, int Top, int Width, int Height) {
+  const TWinControl* Parent = Control->Parent();
+  if (!Parent || !Parent->AlignDisabled()) return Control->SetBounds(Left, Top, Width, Height);
+  const bool WasAligning = Control->ControlState.Contains(csAligning);
+  Control->ControlState.Include(csAligning);
+  Control->SetBoundsKeepingAnchors(Left, Top, Width, Height);
+  if (!WasAligning) Control->ControlState.Exclude(csAligning);
+}
 TControl* LastRightPressedControl() { return LastRightPressed; }
 
 int32_t QuickFlagsOf(const TControl* Control) {

@@ -138,6 +138,8 @@ class TQuickWinControl : public TWinControl {
 
  protected:
   void CreateWindowHandle(const TCreateParams& Params) override;
+  // Runs with the paint list locked: the children's moves redraw whole rectangles meanwhile.
+  void AlignControls() override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void SetFlag(int32_t Flag, bool On) { SetQuickFlags(On ? FQuickFlags | Flag : FQuickFlags & ~Flag); }
@@ -224,6 +226,11 @@ void EndTrackedCapture(TControl* Control);
 TControl* TrackedCaptureControl();
 // The last windowless quick control pressed with the right button: the only one whose context menu shows.
 TControl* LastRightPressedControl();
+// Passes a wheel message to the control under the cursor when that is not Sender; true when it did.
+bool ForwardWheelMessage(TControl* Sender, TMessage& Message);
+// While the parent's aligning is disabled, moves Control keeping its anchor distances and without aligning
+// it; otherwise a plain SetBounds.
+void SetBoundsUnaligned(TControl* Control, int Left, int Top, int Width, int Height);
 
 // Stores Metrics in the quick canvas of Control and of every descendant.
 void ApplyDispMetrics(TControl* Control, TDispMetrics* Metrics);

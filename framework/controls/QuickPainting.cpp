@@ -630,6 +630,39 @@ void PaintParentBackground(TControl& Control, TDIB& Bitmap) {
 
 }  // namespace
 
+namespace {
+
+// Runs Paint with Bitmap (and its context) moved to (X, Y) and clipped to the control's bounds.
+template <typename F>
+void PaintAt(TControl& Control, TDIB& Bitmap, int X, int Y, F Paint) {
+  const sys::HDC DC = Bitmap.Handle();
+  const TSavedClip SavedDC(DC);
+  const TSavedBitmapClip SavedClip(&Bitmap);
+  const TShift Shift(&Bitmap, DC, X, Y);
+  const TRect Own = Rect(0, 0, Control.Width(), Control.Height());
+  if (DC) sys::IntersectClipRect(DC, Own.left, Own.top, Own.right, Own.bottom);
+  if (Bitmap.IntersectClip(Own, 1)) Paint(DC);
+}
+
+}  // namespace
+
+void PaintControlToDIB(TControl* Control, TDIB* Bitmap, int X, int Y) {
+  PaintAt(*Control, *Bitmap, X, Y, [Control, Bitmap](sys::HDC DC) {
+    const TCanvasBinding Binding(*Control, Bitmap, DC);
+    Control->ControlState.Include(csPaintCopy);
+    Control->Paint();
+    Control->ControlState.Exclude(csPaintCopy);
+  });
+}
+
+void PaintWindowToDIB(TWinControl* Control, TDIB* Bitmap, int X, int Y) {
+  TWinControl* Root = nullptr;
+  if (const TQuickPaintList* List = RootList(Control, &Root); List && List->State != 1) RebuildPaintList(Root);
+  PaintAt(*Control, *Bitmap, X, Y, [Control, Bitmap](sys::HDC DC) {
+    Control->Perform(sys::WM_PAINT, reinterpret_cast<sys::WPARAM>(DC), reinterpret_cast<sys::LPARAM>(Bitmap));
+  });
+}
+
 void PaintWindowless(TControl* Control, TMessage& Message) {
   auto DC = reinterpret_cast<sys::HDC>(Message.WParam);
   auto* Target = reinterpret_cast<TDIB*>(Message.LParam);

@@ -70,6 +70,10 @@ void SetPaintAlpha(TControl* Control, int32_t Alpha);
 
 // --- painting ---
 
+// Paints one windowless control into Bitmap at (X, Y), with csPaintCopy in its ControlState meanwhile.
+void PaintControlToDIB(TControl* Control, TDIB* Bitmap, int X, int Y);
+// Paints a windowed quick control and everything composed into it into Bitmap at (X, Y).
+void PaintWindowToDIB(TWinControl* Control, TDIB* Bitmap, int X, int Y);
 // The paint message of a windowless quick control: WParam the context, LParam an optional target TDIB.
 void PaintWindowless(TControl* Control, TMessage& Message);
 // The paint message of a windowed quick control, composing its paint list when it has one.

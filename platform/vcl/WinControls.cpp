@@ -351,9 +351,11 @@ void TWinControl::Realign() {
     return;
   }
   ControlState.Include(csAligning);
-  TAlignLayout::Arrange(*this);
+  AlignControls();
   ControlState.Exclude(csAligning);
 }
+
+void TWinControl::AlignControls() { TAlignLayout::Arrange(*this); }
 
 void TWinControl::EnableAlign() {
   if (--FAlignLevel > 0 || !FAlignPending) return;

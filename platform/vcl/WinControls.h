@@ -92,6 +92,7 @@ class TWinControl : public TControl {
   // Places the aligned and anchored children; nested calls and calls while disabled are deferred.
   void Realign();
   void DisableAlign() { ++FAlignLevel; }
+  bool AlignDisabled() const { return FAlignLevel > 0; }
   void EnableAlign();
   TAlignPositionEvent OnAlignPosition;
 
@@ -130,6 +131,8 @@ class TWinControl : public TControl {
   virtual void DestroyWindowHandle();
   // Sends each visible windowless child that meets the clip WM_PAINT with DC, shifted and clipped to it.
   void PaintControls(sys::HDC DC);
+  // Places the aligned and anchored children once; Realign calls it outside nested and disabled aligning.
+  virtual void AlignControls();
   // Positions an alCustom child; the default asks OnAlignPosition.
   virtual void CustomAlignPosition(TControl* Control, int& NewLeft, int& NewTop, int& NewWidth, int& NewHeight,
                                    TRect& AlignRect);

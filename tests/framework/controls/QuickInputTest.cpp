@@ -119,6 +119,47 @@ TEST_F(QuickMouseTest, APressMadeFromTouchDoesNotArmATouchControlsMenu) {
   EXPECT_EQ(Touched->Menus, 0);
 }
 
+// Counts the wheel turns it is offered.
+class TWheelProbe : public TCountedControl {
+ public:
+  TWheelProbe(TComponent* AOwner, uint32_t APixel) : TCountedControl(AOwner, APixel) {
+    OnMouseWheel = TMouseWheelEvent::Bind<&TWheelProbe::Wheel>(this);
+  }
+  int Turns = 0;
+
+ private:
+  void Wheel(TObject*, TShiftState, int, TPoint, bool& Handled) {
+    ++Turns;
+    Handled = true;
+  }
+};
+
+TEST_F(QuickMouseTest, AWheelTurnGoesOnToTheControlUnderTheCursor) {
+  auto* Under = Add<TWheelProbe>(Rect(10, 10, 40, 40), Red);
+  auto* Sender = Add<TWheelProbe>(Rect(60, 10, 90, 40), Blue);
+  sys::UpdateWindow(Root->Handle());
+  sys::InjectMouseMove({20, 20});
+  Pump();
+  TMessage Wheel{CM_MOUSEWHEEL, static_cast<sys::WPARAM>(sys::MAKELPARAM(0, 120)), sys::MAKELPARAM(20, 20), 0};
+  EXPECT_TRUE(ForwardWheelMessage(Sender, Wheel));
+  EXPECT_EQ(Wheel.Result, 1);
+  EXPECT_FALSE(ForwardWheelMessage(Under, Wheel)) << "the control under the cursor keeps its own turn";
+  EXPECT_EQ(Under->Turns, 1);
+  EXPECT_EQ(Sender->Turns, 0);
+}
+
+TEST_F(QuickMouseTest, MovingUnalignedKeepsTheAnchorDistancesOnlyWhileAligningIsOff) {
+  auto* C = Add(Rect(10, 10, 40, 40), Red);
+  Root->DisableAlign();
+  SetBoundsUnaligned(C, 20, 20, 30, 30);
+  EXPECT_EQ(C->BoundsRect(), Rect(20, 20, 50, 50));
+  EXPECT_EQ(C->AnchorBounds(), Rect(10, 10, 40, 40));
+  EXPECT_FALSE(C->ControlState.Contains(csAligning));
+  Root->EnableAlign();
+  SetBoundsUnaligned(C, 30, 30, 30, 30);
+  EXPECT_EQ(C->AnchorBounds(), Rect(30, 30, 60, 60));
+}
+
 // Records its left-button releases.
 class TReleaseProbe : public TCountedWindow {
  public:

@@ -126,4 +126,59 @@ TEST_F(CompositionTest, MovingAControlRedrawsItsOldAndNewPlace) {
   EXPECT_EQ(C->Paints, 1);
 }
 
+uint32_t PixelOf(const TDIB& Bitmap, int X, int Y) {
+  return *reinterpret_cast<const uint32_t*>(Bitmap.PixelPtr(X, Y)) & 0xFFFFFF;
+}
+
+TEST_F(CompositionTest, AWindowIsPaintedIntoACallersBitmapWithEverythingComposedIntoIt) {
+  Add(Rect(10, 10, 30, 30), Red);
+  auto* Box = Add<TCountedWindow>(Rect(100, 10, 160, 60), Green);
+  Add(Rect(10, 10, 20, 20), Blue, Box);
+  Root->HandleNeeded();  // composed windows are painted only once they have windows
+  TDIB Bitmap(220, 120, 32, false);
+  PaintWindowToDIB(Root, &Bitmap, 5, 5);
+  struct TCase {
+    int X, Y;
+    uint32_t Pixel;
+  };
+  for (const TCase& C : {TCase{4, 4, 0u}, TCase{5, 5, 0xFFFFFFu}, TCase{15, 15, 0xFF0000u}, TCase{204, 104, 0xFFFFFFu},
+                         TCase{205, 105, 0u}, TCase{106, 16, 0x00FF00u}, TCase{116, 26, 0x0000FFu}})
+    EXPECT_EQ(PixelOf(Bitmap, C.X, C.Y), C.Pixel) << C.X << "," << C.Y;
+  EXPECT_EQ(Bitmap.GetClipRect(), Rect(0, 0, 220, 120)) << "the bitmap's clip comes back";
+}
+
+// Notes whether it was painted as a copy.
+class TCopyProbe : public TCountedControl {
+ public:
+  using TCountedControl::TCountedControl;
+  void Paint() override {
+    Copy = ControlState.Contains(csPaintCopy);
+    TCountedControl::Paint();
+  }
+  bool Copy = false;
+};
+
+TEST_F(CompositionTest, AControlIsPaintedIntoACallersBitmapAsACopy) {
+  auto* C = Add<TCopyProbe>(Rect(10, 10, 30, 30), Red);
+  TDIB Bitmap(40, 40, 32, false);
+  PaintControlToDIB(C, &Bitmap, 3, 4);
+  EXPECT_TRUE(C->Copy);
+  EXPECT_FALSE(C->ControlState.Contains(csPaintCopy));
+  EXPECT_EQ(C->Clips, std::vector<TRect>{Rect(0, 0, 20, 20)});
+  EXPECT_EQ(PixelOf(Bitmap, 3, 4), 0xFF0000u);
+  EXPECT_EQ(PixelOf(Bitmap, 23, 24), 0u);
+}
+
+TEST_F(CompositionTest, AligningChildrenLeavesTheListStaleAndUnlocked) {
+  auto* Cover = Add(Rect(10, 10, 30, 30), Red);
+  Settle(Cover);
+  Cover->SetAlign(alClient);
+  const TQuickPaintList& List = *QuickCanvasOf(Root)->PaintList();
+  EXPECT_EQ(List.State, 0);
+  EXPECT_EQ(List.LockCount, 0);
+  sys::UpdateWindow(Root->Handle());
+  EXPECT_EQ(Cover->Clips, std::vector<TRect>{Rect(0, 0, 200, 100)});
+  EXPECT_EQ(Root->Paints, 0) << "the aligned child covers the whole background";
+}
+
 }  // namespace
