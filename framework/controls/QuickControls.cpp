@@ -1,5 +1,6 @@
 #include "QuickControls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -143,6 +144,45 @@ TQuickControlCanvasEx* QuickCanvasOf(const TControl* Control) {
   return Control ? dynamic_cast<TQuickControlCanvasEx*>(Control->Canvas()) : nullptr;
 }
 
+// --- the quick font link ----------------------------------------------------------------------------------
+
+TQuickFont* TQuickFontLink::Font() {
+  if (!FFont) {
+    FFont = std::make_unique<TQuickFont>();
+    FFont->OnChange = TNotifyEvent::Bind<&TQuickFontLink::Changed>(this);
+  }
+  return FFont.get();
+}
+
+void TQuickFontLink::Changed(TObject*) {
+  if (FCopying || Owner.ComponentState().Contains(csReading)) return;
+  Owner.SetParentFont(false);
+  Owner.Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TQuickFontLink::ParentFontChanged() {
+  const auto* Parent = dynamic_cast<const TQuickWinControl*>(Owner.Parent());
+  if (!Owner.ParentFont() || Owner.ComponentState().Contains(csLoading) || !Parent) return;
+  const TQuickFont* Source = Parent->ExistingQuickFont();
+  if (!Source) return;
+  FCopying = true;
+  Font()->Assign(Source);
+  FCopying = false;
+  Owner.Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TQuickFontLink::Loaded() {
+  if (!FFont) return;
+  if (Owner.ParentFont()) Owner.Perform(CM_PARENTFONTCHANGED, 0, 0);
+  else FFont->AssignFromFont(Owner.Font());
+}
+
+void TQuickFontLink::ChangeScale(int M, int D) {
+  if (!FFont || Owner.ParentFont()) return;
+  const double Size = std::clamp(std::fabs(FFont->Size() * M / D), 1.0, 1000.0);
+  if (Size != FFont->Size()) FFont->SetSize(Size);
+}
+
 // --- TQuickGraphicControl -------------------------------------------------------------------------------
 
 TQuickGraphicControl::TQuickGraphicControl(TComponent* AOwner) : TControl(AOwner) {
@@ -186,10 +226,16 @@ void TQuickGraphicControl::UpdateClientArea() {
 void TQuickGraphicControl::ChangeScale(int M, int D) {
   const int OverRight = ClientArea.right - Width(), OverBottom = ClientArea.bottom - Height();
   const TRect Old = ClientArea;
+  FQuickFont.ChangeScale(M, D);
   TControl::ChangeScale(M, D);
   ClientArea = Rect(static_cast<int>(int64_t{M} * Old.left / D), static_cast<int>(int64_t{M} * Old.top / D),
                     Width() + static_cast<int>(int64_t{M} * OverRight / D),
                     Height() + static_cast<int>(int64_t{M} * OverBottom / D));
+}
+
+void TQuickGraphicControl::Loaded() {
+  TControl::Loaded();
+  FQuickFont.Loaded();
 }
 
 void TQuickGraphicControl::RequestAlign() {
@@ -239,6 +285,10 @@ void TQuickGraphicControl::Dispatch(TMessage& Message) {
       return;
     }
     case CM_CURSORCHANGED: CursorChanged(*this); return;
+    case CM_PARENTFONTCHANGED:
+      TControl::Dispatch(Message);
+      FQuickFont.ParentFontChanged();
+      return;
     case sys::WM_CONTEXTMENU:
       if (LastRightPressed == this) TControl::Dispatch(Message);
       else Message.Result = 1;
@@ -283,6 +333,16 @@ void TQuickWinControl::Invalidate() {
   }
   sys::OffsetRect(&R, Left(), Top());
   InvalidateControlRect(Parent(), this, R);
+}
+
+void TQuickWinControl::Loaded() {
+  TWinControl::Loaded();
+  FQuickFont.Loaded();
+}
+
+void TQuickWinControl::ChangeScale(int M, int D) {
+  FQuickFont.ChangeScale(M, D);
+  TWinControl::ChangeScale(M, D);
 }
 
 void TQuickWinControl::AlignControls() {
@@ -336,6 +396,10 @@ void TQuickWinControl::WndProc(TMessage& Message) {
 void TQuickWinControl::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_CURSORCHANGED: CursorChanged(*this); return;
+    case CM_PARENTFONTCHANGED:
+      TWinControl::Dispatch(Message);
+      FQuickFont.ParentFontChanged();
+      return;
     case CM_VISIBLECHANGED:
       TWinControl::Dispatch(Message);
       InvalidatePaintList(this);

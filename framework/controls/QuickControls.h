@@ -15,6 +15,7 @@
 #include "GraphicControls.h"
 #include "StringLists.h"
 #include "QuickDispMetrics.h"
+#include "QuickFont.h"
 #include "QuickPainting.h"
 
 // --- the flag word ---------------------------------------------------------------------------------------
@@ -64,6 +65,30 @@ class TQuickControlCanvasEx : public TControlCanvas {
 // The quick canvas of Control, or null.
 TQuickControlCanvasEx* QuickCanvasOf(const TControl* Control);
 
+// --- the quick font link ----------------------------------------------------------------------------------
+
+// The quick font of a control: made on first use, owned. A change of it (unless the control is being read)
+// turns ParentFont off and sends the control CM_FONTCHANGED; with ParentFont the control copies the quick
+// font of a quick windowed parent.
+class TQuickFontLink {
+ public:
+  explicit TQuickFontLink(TControl& AOwner) : Owner(AOwner) {}
+  TQuickFont* Font();
+  TQuickFont* Existing() const { return FFont.get(); }
+  // CM_PARENTFONTCHANGED: copies the parent's quick font, keeping ParentFont.
+  void ParentFontChanged();
+  // After reading: follow the parent, or take the platform font over.
+  void Loaded();
+  // Unless ParentFont: the size times M / D, kept within 1..1000.
+  void ChangeScale(int M, int D);
+
+ private:
+  void Changed(TObject* Sender);
+  TControl& Owner;
+  std::unique_ptr<TQuickFont> FFont;
+  bool FCopying = false;
+};
+
 // --- TQuickGraphicControl -------------------------------------------------------------------------------
 
 class TQuickGraphicControl : public TControl {
@@ -91,6 +116,9 @@ class TQuickGraphicControl : public TControl {
   bool ShowDisabled() const { return DisabledFade > 0; }
   void SetShowDisabled(bool Value);
   virtual void StepDisabledFade();
+  TQuickFont* QuickFont() { return FQuickFont.Font(); }
+  virtual void SetQuickFont(TQuickFont* Value) { QuickFont()->Assign(Value); }
+  void Loaded() override;
 
   // The client area: the bounds, or with qfHotMargins the bounds grown by the Margins.
   TRect ClientRect() const override { return ClientArea; }
@@ -110,6 +138,7 @@ class TQuickGraphicControl : public TControl {
   int32_t FQuickFlags = qfSolid | qfTouchTarget;
   float DisabledFade = 0;
   TRect ClientArea = {};
+  TQuickFontLink FQuickFont{*this};
 
  private:
   void PaintMessage(TMessage& Message);
@@ -130,6 +159,11 @@ class TQuickWinControl : public TWinControl {
   virtual void ApplyWindowStyle();
   bool NoScroll() const { return FQuickFlags & qfNoScroll; }
   void SetNoScroll(bool Value) { SetFlag(qfNoScroll, Value); }
+  TQuickFont* QuickFont() { return FQuickFont.Font(); }
+  // Null until the control's quick font is first used.
+  TQuickFont* ExistingQuickFont() const { return FQuickFont.Existing(); }
+  virtual void SetQuickFont(TQuickFont* Value) { QuickFont()->Assign(Value); }
+  void Loaded() override;
 
   void Invalidate() override;
   void Update() override;
@@ -140,11 +174,13 @@ class TQuickWinControl : public TWinControl {
   void CreateWindowHandle(const TCreateParams& Params) override;
   // Runs with the paint list locked: the children's moves redraw whole rectangles meanwhile.
   void AlignControls() override;
+  void ChangeScale(int M, int D) override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void SetFlag(int32_t Flag, bool On) { SetQuickFlags(On ? FQuickFlags | Flag : FQuickFlags & ~Flag); }
 
   int32_t FQuickFlags = qfSolid;
+  TQuickFontLink FQuickFont{*this};
 
  private:
   bool FMoving = false;

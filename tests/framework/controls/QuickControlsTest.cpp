@@ -90,4 +90,55 @@ TEST(DisplayMetrics, ANewCanvasDrawsUnscaledAndAppliedMetricsReachEveryDescendan
   EXPECT_EQ(QuickCanvasOf(Late)->Metrics(), &Large) << "an inserted child takes its parent's metrics";
 }
 
+TEST(QuickFontLink, ChangingTheQuickFontEndsParentFontUnlessTheControlIsBeingRead) {
+  TComponent Owner(nullptr);
+  auto* C = new TQuickGraphicControl(&Owner);
+  C->IncludeState(csReading);
+  C->QuickFont()->SetSize(11);
+  EXPECT_TRUE(C->ParentFont());
+  C->ExcludeState(csReading);
+  C->QuickFont()->SetSize(12);
+  EXPECT_FALSE(C->ParentFont());
+}
+
+TEST(QuickFontLink, AChildWithParentFontTakesTheQuickFontOfAQuickParent) {
+  TComponent Owner(nullptr);
+  auto* Panel = new TQuickCustomControl(&Owner);
+  auto* Windowless = new TQuickGraphicControl(&Owner);
+  auto* Windowed = new TQuickCustomControl(&Owner);
+  Panel->QuickFont()->SetSize(14);
+  for (TControl* C : {static_cast<TControl*>(Windowless), static_cast<TControl*>(Windowed)}) {
+    C->SetParent(Panel);
+    C->Perform(CM_PARENTFONTCHANGED, 0, 0);
+    EXPECT_TRUE(C->ParentFont()) << C->Left();
+  }
+  Windowless->QuickFont();
+  Windowed->QuickFont();
+  Panel->NotifyControls(CM_PARENTFONTCHANGED);
+  EXPECT_NEAR(Windowless->QuickFont()->Size(), 14, 1e-5);
+  EXPECT_NEAR(Windowed->QuickFont()->Size(), 14, 1e-5);
+  EXPECT_TRUE(Windowless->ParentFont());
+  EXPECT_TRUE(Windowed->ParentFont());
+}
+
+TEST(QuickFontLink, ScalingScalesOnlyAFontOfTheControlsOwnWithinItsLimits) {
+  struct TCase {
+    double Size;
+    int M, D;
+    double Scaled;
+  };
+  TComponent Owner(nullptr);
+  for (const TCase& K : {TCase{10, 3, 2, 15}, TCase{40, 1, 2, 20}, TCase{1.5, 1, 2, 1}}) {
+    auto* C = new TQuickGraphicControl(&Owner);
+    C->QuickFont()->SetSize(K.Size);
+    C->ScaleBy(K.M, K.D);
+    EXPECT_NEAR(C->QuickFont()->Size(), K.Scaled, 1e-5) << K.Size;
+  }
+  auto* Following = new TQuickGraphicControl(&Owner);
+  Following->QuickFont()->SetSize(10);
+  Following->SetParentFont(true);
+  Following->ScaleBy(2, 1);
+  EXPECT_NEAR(Following->QuickFont()->Size(), 10, 1e-5) << "a parent's font is scaled by the parent";
+}
+
 }  // namespace
