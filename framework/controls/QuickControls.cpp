@@ -9,6 +9,8 @@
 #include "Painting.h"
 #include "Screen.h"
 #include "TouchTools.h"
+#include "TypeInfo.h"
+#include "VclRegistration.h"
 
 namespace {
 
@@ -587,3 +589,41 @@ void ScaleToMetrics(TControl* Control, TDispMetrics* Metrics) {
 
 void ScaleToMainMetrics(TControl* Control) { ScaleToMetrics(Control, MainMetrics); }
 void ScaleToPopupMetrics(TControl* Control) { ScaleToMetrics(Control, PopupMetrics); }
+
+// --- published properties -----------------------------------------------------------------------------------
+
+namespace {
+
+// An event that is a field of the control.
+template <typename C, auto Field>
+TPropInfo EventField(const char16_t* Name) {
+  using E = std::remove_cvref_t<decltype(std::declval<C&>().*Field)>;
+  return EventProperty<C>(Name, [](const C& P) { return P.*Field; }, [](C& P, E Value) { P.*Field = Value; });
+}
+
+template <typename C>
+std::vector<TPropInfo> PublishedOfBoth() {
+  return {BooleanProperty<C>(
+              u"NoScroll", [](const C& P) { return P.NoScroll(); }, [](C& P, bool V) { P.SetNoScroll(V); }, false),
+          EventField<C, &TControl::OnContextPopup>(u"OnContextPopup"),
+          EventField<C, &TControl::OnGesture>(u"OnGesture"),
+          EventField<C, &TControl::OnMouseEnter>(u"OnMouseEnter"),
+          EventField<C, &TControl::OnMouseLeave>(u"OnMouseLeave")};
+}
+
+void RegisterOnce() {
+  RegisterClass<TQuickGraphicControl, TControl>(u"TQuickGraphicControl", PublishedOfBoth<TQuickGraphicControl>());
+  std::vector<TPropInfo> Windowed = PublishedOfBoth<TQuickWinControl>();
+  Windowed.push_back(EventField<TQuickWinControl, &TWinControl::OnAlignPosition>(u"OnAlignPosition"));
+  RegisterClass<TQuickWinControl, TWinControl>(u"TQuickWinControl", Windowed);
+  RegisterClass<TQuickCustomControl, TQuickWinControl>(u"TQuickCustomControl");
+  RegisterClass<TExtraQuickCustomControl, TQuickCustomControl>(u"TExtraQuickCustomControl");
+}
+
+}  // namespace
+
+void RegisterQuickControlClasses() {
+  RegisterVclClasses();
+  static const bool Registered = (RegisterOnce(), true);
+  (void)Registered;
+}

@@ -268,6 +268,10 @@ bool ForwardWheelMessage(TControl* Sender, TMessage& Message);
 // it; otherwise a plain SetBounds.
 void SetBoundsUnaligned(TControl* Control, int Left, int Top, int Width, int Height);
 
+// Registers the four classes and their published properties for form resources (the class library's
+// controls first); again does nothing.
+void RegisterQuickControlClasses();
+
 // Stores Metrics in the quick canvas of Control and of every descendant.
 void ApplyDispMetrics(TControl* Control, TDispMetrics* Metrics);
 // Applies the main (popup) metrics to the subtree unless its canvas holds them already, then scales the
