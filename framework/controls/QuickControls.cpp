@@ -115,8 +115,9 @@ void CursorChanged(TControl& Control) {
   if (Screen) sys::SetCursor(Screen->Cursors(Control.Cursor()));
 }
 
-// A child that is inserted takes the display metrics of its new parent.
-void ControlInserted(TWinControl& Parent, TMessage& Message) {
+// A child inserted (LParam 1) or about to go: the list goes stale, its place is redrawn, and an inserted
+// child takes the display metrics of its new parent.
+void ControlChanged(TWinControl& Parent, TMessage& Message) {
   auto* Child = reinterpret_cast<TControl*>(Message.WParam);
   const TQuickControlCanvasEx* Canvas = QuickCanvasOf(&Parent);
   if (Message.LParam && Canvas) ApplyDispMetrics(Child, Canvas->Metrics());
@@ -408,9 +409,12 @@ void TQuickWinControl::Dispatch(TMessage& Message) {
       RedrawControl(this);
       return;
     case CM_CONTROLCHANGE:
-    case CM_CONTROLLISTCHANGE:
       TWinControl::Dispatch(Message);
-      ControlInserted(*this, Message);
+      ControlChanged(*this, Message);
+      return;
+    case CM_CONTROLLISTCHANGE:  // after a removal: the list must not keep the control
+      TWinControl::Dispatch(Message);
+      InvalidatePaintList(this);
       return;
     case sys::WM_ERASEBKGND:
       if (FQuickFlags & qfEraseBackground) TWinControl::Dispatch(Message);

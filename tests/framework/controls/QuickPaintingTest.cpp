@@ -181,4 +181,24 @@ TEST_F(CompositionTest, AligningChildrenLeavesTheListStaleAndUnlocked) {
   EXPECT_EQ(Root->Paints, 0) << "the aligned child covers the whole background";
 }
 
+TEST_F(CompositionTest, AControlTakenOutOrFreedLeavesThePaintListAndItsPlaceIsRedrawn) {
+  for (bool TakenOut : {true, false}) {
+    auto* Gone = Add(Rect(10, 10, 30, 30), Red);
+    auto* Kept = Add(Rect(50, 10, 70, 30), Blue);
+    Settle(Gone, Kept);
+    Root->DisableAlign();  // no realign to mark the list stale meanwhile
+    if (TakenOut) Gone->SetParent(nullptr);
+    else delete Gone;
+    EXPECT_EQ(QuickCanvasOf(Root)->PaintList()->State, 0) << TakenOut;
+    Kept->Invalidate();  // rebuilds the list before it looks Kept up
+    EXPECT_EQ(QuickCanvasOf(Root)->PaintList()->Find(Gone), nullptr) << TakenOut;
+    Root->EnableAlign();
+    if (TakenOut) delete Gone;
+    sys::UpdateWindow(Root->Handle());
+    EXPECT_EQ(PixelAt(15, 15), 0xFFFFFFu) << TakenOut;
+    EXPECT_EQ(Kept->Paints, 1) << TakenOut;
+    delete Kept;
+  }
+}
+
 }  // namespace
