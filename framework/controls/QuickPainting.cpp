@@ -433,6 +433,72 @@ void SetPaintAlpha(TControl* Control, int32_t Alpha) {
   RedrawControl(Control);
 }
 
+// --- scrolling ---
+
+void ScrollChildren(TWinControl* Control, int DX, int DY, sys::UINT Flags) {
+  bool Moved = false;
+  for (int I = 0; I < Control->ControlCount(); ++I) {
+    TControl* Child = Control->Controls(I);
+    if ((QuickFlagsOf(Child) & qfNoScroll) || Child->Align() != alNone) continue;
+    Moved = true;
+    auto* Windowed = dynamic_cast<TWinControl*>(Child);
+    if (!Windowed || !Windowed->HandleAllocated()) {
+      Child->SetBounds(Child->Left() + DX, Child->Top() + DY, Child->Width(), Child->Height());
+      continue;
+    }
+    const sys::UINT Quiet = IsComposedChild(Windowed) ? sys::SWP_NOREDRAW : 0;
+    sys::SetWindowPos(Windowed->Handle(), nullptr, Child->Left() + DX, Child->Top() + DY, 0, 0,
+                      Flags | Quiet | sys::SWP_NOSIZE | sys::SWP_NOZORDER | sys::SWP_NOACTIVATE);
+  }
+  if (!Moved) return;
+  Control->Realign();
+  InvalidatePaintList(Control);
+}
+
+namespace {
+
+// Rect cut to what its parent's list shows of Control; empty when the control is not listed.
+TRect VisiblePart(TWinControl& Control, const TRect& Rect) {
+  TWinControl* Parent = Control.Parent();
+  const TQuickControlCanvasEx* Canvas = QuickCanvasOf(Parent);
+  TWinControl* Root = nullptr;
+  RootList(Parent, &Root);
+  if (!Canvas || !Canvas->HasPaintList() || !ListUsable(Root)) return Rect;
+  const TPaintRecord* Record = QuickCanvasOf(Parent)->PaintList()->Find(&Control);
+  return Record ? Cut(Rect, Moved(Record->Box, -Control.Left(), -Control.Top())) : TRect{};
+}
+
+// The pending update inside R moves with the pixels and is redrawn with what the scroll uncovers.
+void ScrollCarryingUpdate(sys::HWND Window, const TRect& R, int DX, int DY) {
+  const TRegion Pending(sys::CreateRectRgn(0, 0, 0, 0));
+  const TRegion Whole(R);
+  sys::GetUpdateRgn(Window, Pending.H, false);
+  if (sys::CombineRgn(Pending.H, Pending.H, Whole.H, sys::RGN_AND) != sys::NULLREGION &&
+      sys::EqualRgn(Pending.H, Whole.H))
+    return;
+  const TRegion Uncovered(sys::CreateRectRgn(0, 0, 0, 0));
+  sys::ScrollWindowEx(Window, DX, DY, &R, &R, Uncovered.H, nullptr, 0);
+  sys::OffsetRgn(Pending.H, DX, DY);
+  sys::CombineRgn(Pending.H, Pending.H, Whole.H, sys::RGN_AND);
+  sys::CombineRgn(Pending.H, Pending.H, Uncovered.H, sys::RGN_OR);
+  sys::RedrawWindow(Window, nullptr, Pending.H, RedrawFlags);
+}
+
+}  // namespace
+
+void ScrollControlRect(TWinControl* Control, TRect Rect, int DX, int DY, int Flags) {
+  TPoint Offset = {0, 0};
+  auto* Root = dynamic_cast<TWinControl*>(FindPaintRoot(Control, Offset));
+  if (!Showing(Root)) return;
+  if (!(Flags & scWholeRect) && Control->Parent() && Root != Control) Rect = VisiblePart(*Control, Rect);
+  if (sys::IsRectEmpty(&Rect)) return;
+  const TRect R = Moved(Rect, Offset.x, Offset.y);
+  const sys::HWND Window = Root->Handle();
+  if ((Flags & 3) == scCarryUpdate) ScrollCarryingUpdate(Window, R, DX, DY);
+  else if (Flags & scInvalidate) sys::RedrawWindow(Window, &R, nullptr, RedrawFlags);
+  else sys::ScrollWindowEx(Window, DX, DY, &R, &R, nullptr, nullptr, sys::SW_INVALIDATE);
+}
+
 // --- 5 painting one record ----------------------------------------------------------------------------------------
 
 namespace {

@@ -68,6 +68,17 @@ void InvalidateControlRect(TWinControl* Parent, TControl* Control, const TRect& 
 // Stores Alpha; crossing 256 or 0 changes what the control covers, so the parent's list goes stale.
 void SetPaintAlpha(TControl* Control, int32_t Alpha);
 
+// --- scrolling ---
+
+// Moves every child that is neither qfNoScroll nor aligned by (DX, DY); the windows of composed children
+// move without redrawing (Flags are added to their window-position flags). Realigns when anything moved.
+void ScrollChildren(TWinControl* Control, int DX, int DY, sys::UINT Flags);
+// Scroll flags: carry the pending update along (1 in bits 0..1), invalidate instead of scrolling (bit 1),
+// keep the rectangle whole instead of cutting it to what is visible of the control (bit 2).
+constexpr int scCarryUpdate = 1, scInvalidate = 2, scWholeRect = 4;
+// Scrolls the pixels of Rect (Control's coordinates) by (DX, DY) within the root's window.
+void ScrollControlRect(TWinControl* Control, TRect Rect, int DX, int DY, int Flags);
+
 // --- painting ---
 
 // Paints one windowless control into Bitmap at (X, Y), with csPaintCopy in its ControlState meanwhile.
