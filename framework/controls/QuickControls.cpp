@@ -605,9 +605,13 @@ TPropInfo EventField(const char16_t* Name) {
   return EventProperty<C>(Name, [](const C& P) { return P.*Field; }, [](C& P, E Value) { P.*Field = Value; });
 }
 
+// The filer reads through const instances; the touch manager itself is changed in place.
+TPersistent* TouchOf(const TControl& C) { return &const_cast<TControl&>(C).Touch(); }
+
 template <typename C>
 std::vector<TPropInfo> PublishedOfBoth() {
-  return {BooleanProperty<C>(
+  return {ClassProperty<TControl>(u"Touch", TouchOf),
+          BooleanProperty<C>(
               u"NoScroll", [](const C& P) { return P.NoScroll(); }, [](C& P, bool V) { P.SetNoScroll(V); }, false),
           EventField<C, &TControl::OnContextPopup>(u"OnContextPopup"),
           EventField<C, &TControl::OnGesture>(u"OnGesture"),

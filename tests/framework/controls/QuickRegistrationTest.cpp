@@ -24,6 +24,8 @@ const std::u16string Resource = uR"(object Form: TQuickRegForm
       Top = 10
       Width = 20
       Height = 20
+      Touch.InteractiveGestures = [igZoom, igPan, igTwoFingerTap, igPressAndTap]
+      Touch.InteractiveGestureOptions = [igoPanInertia, igoParentPassthrough]
       OnMouseEnter = KnobEntered
     end
   end
@@ -44,6 +46,11 @@ TEST(QuickRegistration, QuickControlsAreReadWithTheirFlagsAndEvents) {
   EXPECT_TRUE(Panel->NoScroll());
   EXPECT_FALSE(Knob->NoScroll());
   EXPECT_EQ(QuickCanvasOf(Panel)->QuickFlags & qfNoScroll, qfNoScroll);
+  EXPECT_EQ(Knob->Touch().InteractiveGestures(),
+            (TInteractiveGestures{igZoom, igPan, igTwoFingerTap, igPressAndTap}));
+  EXPECT_EQ(Knob->Touch().InteractiveGestureOptions(),
+            (TInteractiveGestureOptions{igoPanInertia, igoParentPassthrough}));
+  EXPECT_EQ(Panel->Touch().InteractiveGestures(), (TInteractiveGestures{igPan, igPressAndTap})) << "the default";
   ASSERT_TRUE(Knob->OnMouseEnter);
   Knob->OnMouseEnter(Knob);
   EXPECT_EQ(Form.Entered, Knob);
