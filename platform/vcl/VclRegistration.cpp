@@ -97,6 +97,48 @@ void RegisterFont() {
                  SetProperty<TFont>(u"Style", FontStyleBits, SetFontStyleBits, FontStyleNames, 0)});
 }
 
+// A set of the first Count members of an enumeration as a bit mask and back.
+template <typename E>
+uint32_t FlagBits(TFlagSet<E> Set, int Count) {
+  uint32_t Bits = 0;
+  for (int I = 0; I < Count; ++I)
+    if (Set.Contains(static_cast<E>(I))) Bits |= 1u << I;
+  return Bits;
+}
+
+template <typename E>
+TFlagSet<E> FlagsOf(uint32_t Bits, int Count) {
+  TFlagSet<E> Set;
+  for (int I = 0; I < Count; ++I)
+    if (Bits & (1u << I)) Set.Include(static_cast<E>(I));
+  return Set;
+}
+
+const std::vector<std::u16string> GestureNames = {u"igZoom", u"igPan", u"igRotate", u"igTwoFingerTap",
+                                                  u"igPressAndTap"};
+const std::vector<std::u16string> GestureOptionNames = {u"igoPanSingleFingerHorizontal",
+                                                        u"igoPanSingleFingerVertical", u"igoPanInertia",
+                                                        u"igoPanGutter", u"igoParentPassthrough"};
+
+void RegisterTouchManager() {
+  using T = TTouchManager;
+  const TTouchManager Defaults;
+  const int Gestures = static_cast<int>(GestureNames.size()), Options = static_cast<int>(GestureOptionNames.size());
+  RegisterClass<T, TPersistent>(
+      u"TTouchManager",
+      {SetProperty<T>(
+           u"InteractiveGestures", [Gestures](const T& M) { return FlagBits(M.InteractiveGestures(), Gestures); },
+           [Gestures](T& M, uint32_t Bits) { M.SetInteractiveGestures(FlagsOf<TInteractiveGesture>(Bits, Gestures)); },
+           GestureNames, FlagBits(Defaults.InteractiveGestures(), Gestures)),
+       SetProperty<T>(
+           u"InteractiveGestureOptions",
+           [Options](const T& M) { return FlagBits(M.InteractiveGestureOptions(), Options); },
+           [Options](T& M, uint32_t Bits) {
+             M.SetInteractiveGestureOptions(FlagsOf<TInteractiveGestureOption>(Bits, Options));
+           },
+           GestureOptionNames, FlagBits(Defaults.InteractiveGestureOptions(), Options))});
+}
+
 // The filer reads through const instances; the nested object itself is changed in place.
 TPersistent* MarginsOf(const TControl& C) { return &const_cast<TControl&>(C).Margins(); }
 TPersistent* FontOf(const TControl& C) { return const_cast<TControl&>(C).Font(); }
@@ -142,6 +184,7 @@ std::vector<TPropInfo> ControlProperties() {
 void RegisterControls() {
   RegisterMargins();
   RegisterFont();
+  RegisterTouchManager();
   RegisterClass<TControl, TComponent>(u"TControl", ControlProperties());
   RegisterClass<TWinControl, TControl>(u"TWinControl", {ClassProperty<TWinControl>(u"Padding", PaddingOf)});
   RegisterClass<TGraphicControl, TControl>(u"TGraphicControl");

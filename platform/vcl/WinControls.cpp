@@ -351,7 +351,7 @@ void TWinControl::Realign() {
     return;
   }
   ControlState.Include(csAligning);
-  TAlignLayout::Arrange(*this);
+  AlignControls();
   ControlState.Exclude(csAligning);
 }
 
@@ -361,6 +361,8 @@ void TWinControl::Loaded() {
   FAlignPending = false;
   Realign();
 }
+
+void TWinControl::AlignControls() { TAlignLayout::Arrange(*this); }
 
 void TWinControl::EnableAlign() {
   if (--FAlignLevel > 0 || !FAlignPending) return;

@@ -93,6 +93,7 @@ class TWinControl : public TControl {
   // being read from a form are deferred (a form's layout must not depend on the order of its properties).
   void Realign();
   void DisableAlign() { ++FAlignLevel; }
+  bool AlignDisabled() const { return FAlignLevel > 0; }
   void EnableAlign();
   void Loaded() override;
   TAlignPositionEvent OnAlignPosition;
@@ -122,16 +123,18 @@ class TWinControl : public TControl {
   void SetChildZOrder(TControl* Child, bool Topmost);
   // Repaints Rect (client coordinates) of the window, if there is one.
   void InvalidateArea(const TRect& Area);
+  // Paints the window's own face into DC before its windowless children are painted on top.
+  virtual void PaintWindow(sys::HDC DC);
 
  protected:
   virtual void CreateParams(TCreateParams& Params);
   virtual void CreateWindowHandle(const TCreateParams& Params);
   virtual void CreateHandle();
   virtual void DestroyWindowHandle();
-  // Paints the window's own face into DC before its windowless children are painted on top.
-  virtual void PaintWindow(sys::HDC DC);
   // Sends each visible windowless child that meets the clip WM_PAINT with DC, shifted and clipped to it.
   void PaintControls(sys::HDC DC);
+  // Places the aligned and anchored children once; Realign calls it outside nested and disabled aligning.
+  virtual void AlignControls();
   // Positions an alCustom child; the default asks OnAlignPosition.
   virtual void CustomAlignPosition(TControl* Control, int& NewLeft, int& NewTop, int& NewWidth, int& NewHeight,
                                    TRect& AlignRect);
