@@ -7,6 +7,7 @@
 #include "Resources.h"
 #include "Display.h"
 #include "TypeInfo.h"
+#include "VclRegistration.h"
 
 namespace {
 
@@ -36,11 +37,15 @@ void SetBorderIconBits(TCustomForm& Form, uint32_t Bits) {
   Form.SetBorderIcons(Icons);
 }
 
+// A form publishes the controls' properties with defaults of its own; its size is streamed as the client size.
 void RegisterCustomForm() {
   using F = TCustomForm;
-  RegisterClass<TCustomForm, TComponent>(u"TCustomForm", {
+  RegisterClass<TCustomForm, TWinControl>(u"TCustomForm", {
       IntegerProperty<F>(u"Left", &F::Left, &F::SetLeft, 0),
       IntegerProperty<F>(u"Top", &F::Top, &F::SetTop, 0),
+      IntegerProperty<F>(u"Width", &F::Width, &F::SetWidth, std::nullopt).Stored(false),
+      IntegerProperty<F>(u"Height", &F::Height, &F::SetHeight, std::nullopt).Stored(false),
+      BooleanProperty<F>(u"Visible", &F::Visible, &F::SetVisible, false),
       IntegerProperty<F>(u"ClientWidth", &F::ClientWidth, &F::SetClientWidth, std::nullopt),
       IntegerProperty<F>(u"ClientHeight", &F::ClientHeight, &F::SetClientHeight, std::nullopt),
       ColorProperty<F>(u"Color", &F::Color, &F::SetColor, std::nullopt),
@@ -78,7 +83,7 @@ const bool FormClassesRegistered = (RegisterFormClasses(), true);
 }  // namespace
 
 void RegisterFormClasses() {
-  static const bool Done = (RegisterCustomForm(), RegisterDataModule(), true);
+  static const bool Done = (RegisterVclClasses(), RegisterCustomForm(), RegisterDataModule(), true);
   (void)Done;
   (void)FormClassesRegistered;
 }

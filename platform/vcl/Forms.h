@@ -35,8 +35,9 @@ constexpr TModalResult mrIgnore = 5;
 constexpr TModalResult mrYes = 6;
 constexpr TModalResult mrNo = 7;
 
-// Registers TCustomForm, TForm and TDataModule with their published properties; repeated calls do nothing.
-// A unit registering a form class of its own from a static initialiser calls this first. [ui-thread]
+// Registers the controls (RegisterVclClasses), then TCustomForm on TWinControl, TForm and TDataModule with
+// their published properties; repeated calls do nothing. A unit registering a form class of its own from a
+// static initialiser calls this first. [ui-thread]
 void RegisterFormClasses();
 
 // Reads Root's resource (named after its registered class) when there is one. [ui-thread]

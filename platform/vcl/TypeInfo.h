@@ -128,7 +128,8 @@ struct TClassInfo {
   const TPublishedMethod* FindMethod(const std::u16string& MethodName) const;
   const TPublishedMethod* FindMethodByCode(void* Code) const;
   const TPublishedField* FindField(const std::u16string& FieldName) const;
-  // The base's properties first, then this class's, in registration order.
+  // The base's properties first, then this class's, in registration order; one published again by a
+  // derived class takes the base's place.
   std::vector<const TPropInfo*> AllProperties() const;
   bool InheritsFrom(const TClassInfo* Other) const;
 };
