@@ -1,8 +1,5 @@
 #include "Forms.h"
 
-#include <type_traits>
-#include <utility>
-
 #include "FormReader.h"
 #include "Resources.h"
 #include "Display.h"
@@ -10,14 +7,6 @@
 #include "VclRegistration.h"
 
 namespace {
-
-// An event field of C published under Name.
-template <typename C, auto Field>
-TPropInfo FieldEvent(const char16_t* Name) {
-  using Event = std::decay_t<decltype(std::declval<C&>().*Field)>;
-  return EventProperty<C>(Name, [](const C& Object) { return Object.*Field; },
-                          [](C& Object, const Event& Value) { Object.*Field = Value; });
-}
 
 constexpr TBorderIcon AllBorderIcons[] = {biSystemMenu, biMinimize, biMaximize, biHelp};
 
@@ -62,6 +51,12 @@ void RegisterCustomForm() {
                          [](F& Form, bool Value) { Form.Scaled = Value; }, true),
       IntegerProperty<F>(u"PixelsPerInch", [](const F& Form) { return Form.PixelsPerInch; },
                          [](F& Form, int64_t Value) { Form.PixelsPerInch = static_cast<int>(Value); }, 96),
+      BooleanProperty<F>(u"ScreenSnap", [](const F& Form) { return Form.ScreenSnap; },
+                         [](F& Form, bool Value) { Form.ScreenSnap = Value; }, false),
+      IntegerProperty<F>(u"SnapBuffer", [](const F& Form) { return Form.SnapBuffer; },
+                         [](F& Form, int64_t Value) { Form.SnapBuffer = static_cast<int>(Value); }, 10),
+      BooleanProperty<F>(u"OldCreateOrder", [](const F& Form) { return Form.OldCreateOrder; },
+                         [](F& Form, bool Value) { Form.OldCreateOrder = Value; }, false),
       FieldEvent<F, &F::OnCreate>(u"OnCreate"),
       FieldEvent<F, &F::OnDestroy>(u"OnDestroy"),
       FieldEvent<F, &F::OnShow>(u"OnShow"),

@@ -71,6 +71,10 @@ class TCustomForm : public TWinControl {
   void SetClientHeight(int Value) { SetHeight(Value + Height() - ClientHeight()); }
   bool Scaled = true;
   int PixelsPerInch = 96;
+  // Streamed for the forms that snap to the screen's edges within SnapBuffer pixels; kept, not acted on here.
+  bool ScreenSnap = false;
+  int SnapBuffer = 10;
+  bool OldCreateOrder = false;
 
   // --- Showing and closing ---
   // Asks OnClose what to do (caHide by default) and does it; caFree frees the form through Release.

@@ -103,11 +103,12 @@ void SetFontStyleBits(TFont& F, uint32_t Bits) {
 }
 
 void RegisterFont() {
+  const std::vector<std::u16string>& StyleNames = FontStyleNames();
   RegisterClass<TFont, TPersistent>(
       u"TFont", {StringProperty(u"Name", &TFont::Name, &TFont::SetName, std::nullopt),
                  IntegerProperty(u"Height", &TFont::Height, &TFont::SetHeight, std::nullopt),
                  ColorProperty(u"Color", &TFont::Color, &TFont::SetColor, std::nullopt),
-                 SetProperty<TFont>(u"Style", FontStyleBits, SetFontStyleBits, FontStyleNames(), 0)});
+                 SetProperty<TFont>(u"Style", FontStyleBits, SetFontStyleBits, StyleNames, 0)});
 }
 
 // The filer reads through const instances; the nested object itself is changed in place.
