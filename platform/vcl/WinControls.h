@@ -72,6 +72,8 @@ class TWinControl : public TControl {
   // Makes the window anew (after a style change), if there is one.
   void RecreateWnd();
   sys::HWND ParentWindow() const { return FParentWindow; }
+  // Without a parent control: moves the window from one foreign window to another keeping its handle;
+  // to or from none the window is freed (made again on demand).
   void SetParentWindow(sys::HWND Value);
   // The control whose window Window is, or null.
   static TWinControl* FindControl(sys::HWND Window);
