@@ -1,9 +1,10 @@
 #pragma once
 // The base classes of every framework control, and the quick canvas they paint through.
 //
-// Sections: the flag word; the quick canvas; TQuickGraphicControl (windowless); TQuickWinControl
-// (windowed, no painting of its own); TQuickCustomControl (windowed, painted through a quick canvas);
-// TExtraQuickCustomControl; functions over any control (flags, paint roots, display metrics).
+// Sections: the flag word; the quick canvas; the quick font link; TQuickGraphicControl (windowless);
+// TQuickWinControl (windowed, no painting of its own); TQuickCustomControl (windowed, painted through a
+// quick canvas); TExtraQuickCustomControl (dropped files); functions over any control (input origin,
+// capture, context popups, wheel, flags, paint roots, registration, display metrics).
 //
 // A quick control carries its flag word and a copy of it in its quick canvas; the painting code reads the
 // copy, so a control without a quick canvas (a plain TQuickWinControl) is never composed. How controls are
