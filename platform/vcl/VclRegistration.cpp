@@ -128,29 +128,37 @@ TFlagSet<E> FlagsOf(uint32_t Bits, int Count) {
   return Set;
 }
 
-const std::vector<std::u16string> GestureNames = {u"igZoom", u"igPan", u"igRotate", u"igTwoFingerTap",
-                                                  u"igPressAndTap"};
-const std::vector<std::u16string> GestureOptionNames = {u"igoPanSingleFingerHorizontal",
-                                                        u"igoPanSingleFingerVertical", u"igoPanInertia",
-                                                        u"igoPanGutter", u"igoParentPassthrough"};
+const std::vector<std::u16string>& GestureNames() {
+  static const std::vector<std::u16string> Names = {u"igZoom", u"igPan", u"igRotate", u"igTwoFingerTap",
+                                                    u"igPressAndTap"};
+  return Names;
+}
 
+const std::vector<std::u16string>& GestureOptionNames() {
+  static const std::vector<std::u16string> Names = {u"igoPanSingleFingerHorizontal", u"igoPanSingleFingerVertical",
+                                                    u"igoPanInertia", u"igoPanGutter", u"igoParentPassthrough"};
+  return Names;
+}
+
+// The name tables are made on first use, as a form registered from a static initialiser may get here first.
 void RegisterTouchManager() {
   using T = TTouchManager;
   const TTouchManager Defaults;
-  const int Gestures = static_cast<int>(GestureNames.size()), Options = static_cast<int>(GestureOptionNames.size());
+  const int Gestures = static_cast<int>(GestureNames().size());
+  const int Options = static_cast<int>(GestureOptionNames().size());
   RegisterClass<T, TPersistent>(
       u"TTouchManager",
       {SetProperty<T>(
            u"InteractiveGestures", [Gestures](const T& M) { return FlagBits(M.InteractiveGestures(), Gestures); },
            [Gestures](T& M, uint32_t Bits) { M.SetInteractiveGestures(FlagsOf<TInteractiveGesture>(Bits, Gestures)); },
-           GestureNames, FlagBits(Defaults.InteractiveGestures(), Gestures)),
+           GestureNames(), FlagBits(Defaults.InteractiveGestures(), Gestures)),
        SetProperty<T>(
            u"InteractiveGestureOptions",
            [Options](const T& M) { return FlagBits(M.InteractiveGestureOptions(), Options); },
            [Options](T& M, uint32_t Bits) {
              M.SetInteractiveGestureOptions(FlagsOf<TInteractiveGestureOption>(Bits, Options));
            },
-           GestureOptionNames, FlagBits(Defaults.InteractiveGestureOptions(), Options))});
+           GestureOptionNames(), FlagBits(Defaults.InteractiveGestureOptions(), Options))});
 }
 
 // The filer reads through const instances; the nested object itself is changed in place.
