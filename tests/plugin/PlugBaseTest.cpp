@@ -180,6 +180,10 @@ TEST_F(HintRoutingTest, AHintFromNoEditorGoesToTheFirstShownAndNoneWhileCaptured
   delete Other->Owner();
 }
 
+sys::LRESULT STDCALL PlainHostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
+  return sys::DefWindowProc(Window, Msg, WParam, LParam);
+}
+
 // A shown editor: a panel of 80 x 40 in a host window, blue with a red square at 10, 10 (8 x 8).
 class EditorPictureTest : public PlugBaseTest {
  protected:
@@ -187,7 +191,7 @@ class EditorPictureTest : public PlugBaseTest {
     PlugBaseTest::SetUp();
     sys::WNDCLASSEX Class = {};
     Class.cbSize = sizeof Class;
-    Class.lpfnWndProc = sys::DefWindowProc;
+    Class.lpfnWndProc = PlainHostProc;
     Class.lpszClassName = u"PictureHost";
     sys::RegisterClassEx(&Class);  // fails harmlessly after the first test
     Host = sys::CreateWindowEx(0, u"PictureHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
