@@ -328,7 +328,32 @@ TEST_F(CommonQuickControlsTest, APaintBoxHandsItsBitmapToOnPaintAndPaintsNothing
   EXPECT_EQ(PixelAt(Bitmap, 4, 3), Backdrop);
 }
 
-using CommonQuickControlsRootTest = fixtures::PaintRootTest;
+class CommonQuickControlsRootTest : public fixtures::PaintRootTest {
+ protected:
+  static void SetUpTestSuite() { InitQuickFont(); }
+  static void TearDownTestSuite() { FinalizeQuickFont(); }
+};
+
+TEST_F(CommonQuickControlsRootTest, AnItalicLabelIsComposedAsFarAsItsInkReaches) {
+  TComponent Own(nullptr);
+  auto* L = new TQuickLabel(&Own);
+  L->QuickFont()->SetName(u"Arial");
+  L->QuickFont()->SetHeight(30);
+  L->QuickFont()->SetItalic(0.5f);
+  L->QuickFont()->SetColor(clBlack);
+  L->SetOptions({loAutoSize, loTransparent});
+  L->SetBounds(10, 10, 0, 0);
+  L->SetCaption(u"QZT");
+  L->SetParent(Root);
+  ASSERT_GT(L->PaintRect().right, L->Width());
+  sys::RedrawWindow(Root->Handle(), nullptr, nullptr, sys::RDW_INVALIDATE);
+  Settle();
+  bool Beyond = false;
+  for (int Y = L->Top(); Y < L->Top() + L->Height(); ++Y)
+    for (int X = L->Left() + L->Width(); X < L->Left() + L->PaintRect().right; ++X) Beyond |= PixelAt(X, Y) != 0xFFFFFF;
+  EXPECT_TRUE(Beyond) << "the slanted T is drawn beyond the label's bounds";
+  L->SetParent(nullptr);
+}
 
 TEST_F(CommonQuickControlsRootTest, ABorderStyleRedrawsTheOldAndTheNewBorderArea) {
   TComponent Own(nullptr);
