@@ -9,7 +9,6 @@
 #include "AllTools.h"
 #include "Menus.h"
 #include "TypeInfo.h"
-#include "VclRegistration.h"
 
 // Sections: 1 helpers; 2 the label; 3 the bevel; 4 the paint box; 5 registration.
 
@@ -376,35 +375,32 @@ void TQuickPaintBox::ChangeScale(int M, int D) {
 
 namespace {
 
-// An event that is a field of the control.
-template <typename C, auto Field>
-TPropInfo EventField(const char16_t* Name) {
-  using E = std::remove_cvref_t<decltype(std::declval<C&>().*Field)>;
-  return EventProperty<C>(Name, [](const C& P) { return P.*Field; }, [](C& P, E Value) { P.*Field = Value; });
-}
-
 template <typename C>
 std::vector<TPropInfo> MouseEvents() {
-  return {EventField<C, &TControl::OnClick>(u"OnClick"), EventField<C, &TControl::OnDblClick>(u"OnDblClick"),
-          EventField<C, &TControl::OnMouseDown>(u"OnMouseDown"),
-          EventField<C, &TControl::OnMouseMove>(u"OnMouseMove"), EventField<C, &TControl::OnMouseUp>(u"OnMouseUp")};
+  return {FieldEvent<C, &TControl::OnClick>(u"OnClick"), FieldEvent<C, &TControl::OnDblClick>(u"OnDblClick"),
+          FieldEvent<C, &TControl::OnMouseDown>(u"OnMouseDown"),
+          FieldEvent<C, &TControl::OnMouseMove>(u"OnMouseMove"), FieldEvent<C, &TControl::OnMouseUp>(u"OnMouseUp")};
 }
 
-const std::vector<std::u16string> LabelOptionNames = {
-    u"loAutoSize",     u"loAutoWidth",   u"loKeepInside",   u"loVCenter",  u"loVCenterUpper",
-    u"loWordWrap",     u"loEndEllipsis", u"loPathEllipsis", u"loTransparent", u"loNoFlicker",
-    u"loNoClicks",     u"loShowDisabled", u"loNoMoveUp",    u"loHCenter"};
+// Made on first use, as a form registered from a static initialiser may need it first.
+const std::vector<std::u16string>& LabelOptionNames() {
+  static const std::vector<std::u16string> Names = {
+      u"loAutoSize",  u"loAutoWidth",   u"loKeepInside",   u"loVCenter",  u"loVCenterUpper",
+      u"loWordWrap",  u"loEndEllipsis", u"loPathEllipsis", u"loTransparent", u"loNoFlicker",
+      u"loNoClicks",  u"loShowDisabled", u"loNoMoveUp",    u"loHCenter"};
+  return Names;
+}
 
 uint32_t OptionBits(const TQuickLabel& L) {
   uint32_t Bits = 0;
-  for (uint32_t I = 0; I < LabelOptionNames.size(); ++I)
+  for (uint32_t I = 0; I < LabelOptionNames().size(); ++I)
     if (L.Options().Contains(static_cast<TQuickLabelOption>(I))) Bits |= 1u << I;
   return Bits;
 }
 
 void SetOptionBits(TQuickLabel& L, uint32_t Bits) {
   TQuickLabelOptions Options;
-  for (uint32_t I = 0; I < LabelOptionNames.size(); ++I)
+  for (uint32_t I = 0; I < LabelOptionNames().size(); ++I)
     if (Bits & (1u << I)) Options.Include(static_cast<TQuickLabelOption>(I));
   L.SetOptions(Options);
 }
@@ -422,16 +418,16 @@ void RegisterLabel() {
       EnumProperty(u"Alignment", &L::Alignment, &L::SetAlignment, {u"taLeftJustify", u"taRightJustify", u"taCenter"},
                    taLeftJustify),
       EnumProperty(u"Layout", &L::Layout, &L::SetLayout, {u"tlTop", u"tlCenter", u"tlBottom"}, tlTop),
-      SetProperty<L>(u"Options", OptionBits, SetOptionBits, LabelOptionNames, 1u << loAutoSize),
+      SetProperty<L>(u"Options", OptionBits, SetOptionBits, LabelOptionNames(), 1u << loAutoSize),
       ComponentProperty<L>(u"PopupMenu", [](const L& C) { return C.PopupMenu(); },
                            [](L& C, TPopupMenu* Menu) { C.SetPopupMenu(Menu); })};
   for (TPropInfo& Event : MouseEvents<L>()) Properties.push_back(std::move(Event));
-  RegisterClass<L, TControl>(u"TQuickLabel", std::move(Properties));
+  RegisterClass<L, TQuickGraphicControl>(u"TQuickLabel", std::move(Properties));
 }
 
 void RegisterBevel() {
   using B = TVectorBevel;
-  RegisterClass<B, TControl>(
+  RegisterClass<B, TQuickGraphicControl>(
       u"TVectorBevel",
       {EnumProperty(u"Style", &B::Style, &B::SetStyle,
                     {u"VB_Single", u"VB_OpaqueSingle", u"VB_Plain", u"VB_ShadowSplit_Up", u"VB_ShadowSplit_Down",
@@ -443,7 +439,7 @@ void RegisterBevel() {
 void RegisterPaintBox() {
   using P = TQuickPaintBox;
   std::vector<TPropInfo> Properties = {
-      EventField<P, &P::OnPaint>(u"OnPaint"),
+      FieldEvent<P, &P::OnPaint>(u"OnPaint"),
       EnumProperty(u"BorderStyle", &P::BorderStyle, &P::SetBorderStyle,
                    {u"bsNone", u"bsUnknown", u"bsRaised", u"bsRounded", u"bsBlack", u"bsSingle", u"bsFlatSingle",
                     u"bsOpaqueSingle", u"bsMiterSingle", u"bsOpaqueMiterSingle", u"bsColorSingle",
@@ -453,18 +449,16 @@ void RegisterPaintBox() {
       BooleanProperty<P>(u"NoFlicker", &P::NoFlicker, &P::SetNoFlicker, true),
       BooleanProperty<P>(u"Transparent", &P::Transparent, &P::SetTransparent, false),
       BooleanProperty<P>(u"Solid", &P::Solid, &P::SetSolid, true),
-      EventField<P, &TControl::OnMouseWheel>(u"OnMouseWheel"),
-      EventField<P, &TControl::OnMouseEnter>(u"OnMouseEnter"),
-      EventField<P, &TControl::OnMouseLeave>(u"OnMouseLeave"),
-      EventField<P, &TControl::OnResize>(u"OnResize")};
+      FieldEvent<P, &TControl::OnMouseWheel>(u"OnMouseWheel"),
+      FieldEvent<P, &TControl::OnResize>(u"OnResize")};
   for (TPropInfo& Event : MouseEvents<P>()) Properties.push_back(std::move(Event));
-  RegisterClass<P, TControl>(u"TQuickPaintBox", std::move(Properties));
+  RegisterClass<P, TQuickGraphicControl>(u"TQuickPaintBox", std::move(Properties));
 }
 
 }  // namespace
 
 void RegisterCommonQuickControlClasses() {
-  RegisterVclClasses();
+  RegisterQuickControlClasses();
   RegisterQuickFontClass();
   static const bool Registered = (RegisterLabel(), RegisterBevel(), RegisterPaintBox(), true);
   (void)Registered;
