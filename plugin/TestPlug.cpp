@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Forms.h"
+#include "SynthForm.h"
 #include "Unicode.h"
 
 namespace {
@@ -73,6 +75,9 @@ TTestPlug::TTestPlug(int32_t Tag, TPluginHost* Host) : TZymbalPlugBase(Tag, Host
   }
   UpdateGainComp();
   ResetCycles();
+  RegisterSynthFormClasses();
+  EditorForm = NewComponent<TSynthEditorForm>(nullptr);
+  Editor()->Plugin = this;
   for (int i = 0; i < ParamCount; ++i) ParamValues[i] = ParamDefs[i].InitialValue;
   ReapplyParameters();
   Host->HostMessage(InstanceTag, 33, 0, 1);
@@ -89,6 +94,8 @@ TTestPlug::~TTestPlug() {
 }
 
 // ---- the mapping's derived values
+
+TSynthEditorForm* TTestPlug::Editor() const { return static_cast<TSynthEditorForm*>(EditorForm); }
 
 void TTestPlug::UpdateGainComp() {
   for (TKeyRecord& Key : Keys) {
@@ -181,7 +188,8 @@ int32_t STDCALL TTestPlug::AccessParameter(int32_t Index, int32_t Value, int32_t
   } else if (Flags & pfGet) {
     Value = ParamValues[Index];
   }
-  // pfUpdateControl has no control to update until the editor exists.
+  // The key names of the map view follow the base key.
+  if ((Flags & pfUpdateControl) && Index == 1) Editor()->MapVisual->Invalidate();
   if ((Flags & pfShowText) && Index == 4) ShowHintText(PitchSlideText(ParamValues[4]));
   return Value;
 }
@@ -213,7 +221,9 @@ void STDCALL TTestPlug::QueryName(int32_t Section, int32_t Index, int32_t, char*
 
 int32_t STDCALL TTestPlug::HandleMessage(int32_t Id, int32_t Index, intptr_t Value) {
   if (const int32_t Result = TZymbalPlugBase::HandleMessage(Id, Index, Value)) return Result;
-  if (Id == 2) {
+  if (Id == 0) {
+    EditorWindow = Editor()->PlaceEditor(reinterpret_cast<sys::HWND>(Value));
+  } else if (Id == 2) {
     ResetCycles();
   } else if (Id == 14 && Value) {
     SlideResolution = reinterpret_cast<const int32_t*>(Value)[2];

@@ -9,6 +9,8 @@
 #include "ZP_PlugBase.h"
 #include "mt19937.h"
 
+class TSynthEditorForm;
+
 constexpr int KeyCount = 12;
 constexpr int ParamCount = 5;
 
@@ -75,6 +77,7 @@ class TTestPlug : public TZymbalPlugBase {
   std::unique_ptr<Tmt19937> Generator;
 
  private:
+  TSynthEditorForm* Editor() const;
   void SaveState(sys::IStream* Stream);
   void LoadState(sys::IStream* Stream);
   bool LoadParamValues(sys::IStream* Stream);

@@ -101,7 +101,7 @@ TZymbalPlugBase::~TZymbalPlugBase() {
   RemoveAnimObject(this);
   const int32_t i = PlugHelper->Instances.IndexOf(this);
   if (i >= 0) PlugHelper->Instances.Delete(i);
-  delete std::exchange(EditorForm, nullptr);
+  FreeComponent(std::exchange(EditorForm, nullptr));
   PathManager.reset();
   SideInputs.reset();
   SideOutputs.reset();

@@ -50,13 +50,34 @@ class FakeAnimTimer final : public TSharedAnimTimer {
   std::vector<TAnimStep> Steps;
 };
 
-// A plugin with its own recording host.
+sys::LRESULT STDCALL PlainHostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
+  return sys::DefWindowProc(Window, Msg, WParam, LParam);
+}
+
+sys::HWND MakeHostWindow(int Left, int Top) {
+  sys::WNDCLASSEX Class = {};
+  Class.cbSize = sizeof Class;
+  Class.lpfnWndProc = PlainHostProc;
+  Class.lpszClassName = u"PluginHost";
+  sys::RegisterClassEx(&Class);  // fails harmlessly after the first time
+  return sys::CreateWindowEx(0, u"PluginHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, Left, Top, 800, 400, nullptr,
+                             nullptr, nullptr, nullptr);
+}
+
+// A plugin with its own recording host and host window; the windows stand side by side.
 struct Instance {
+  explicit Instance(int Left) : Window(MakeHostWindow(Left, 0)) {}
+  ~Instance() {
+    Plugin.reset();
+    sys::DestroyWindow(Window);
+  }
+  void Show() { Plugin->HandleMessage(0, 0, reinterpret_cast<intptr_t>(Window)); }
+  void Hide() { Plugin->HandleMessage(0, 0, 0); }
+
   RecordingHost Events;
   host::HostObject Host{Events};
   std::unique_ptr<TTestPlug> Plugin = std::make_unique<TTestPlug>(1, static_cast<TPluginHost*>(Host.Raw()));
-  void Show() { Plugin->HandleMessage(0, 0, 1); }
-  void Hide() { Plugin->HandleMessage(0, 0, 0); }
+  sys::HWND Window;
 };
 
 class PlugBaseTest : public ::testing::Test {
@@ -64,8 +85,8 @@ class PlugBaseTest : public ::testing::Test {
   void SetUp() override {
     InitZP_PlugBase();
     UseSharedAnimTimer(&Timer);
-    A = std::make_unique<Instance>();
-    B = std::make_unique<Instance>();
+    A = std::make_unique<Instance>(0);
+    B = std::make_unique<Instance>(900);
   }
   void TearDown() override {
     A.reset();
@@ -131,21 +152,9 @@ TEST_F(PlugBaseTest, IdleTimeGoesToTheFirstInstancesHostOnly) {
   EXPECT_EQ(std::count(B->Host.MessagesReceived.begin(), B->Host.MessagesReceived.end(), 59), 1);
 }
 
-// Each plugin's editor: a form at its own place with one control that has a hint.
+// Both editors shown in their host windows, the map view at 8 + 16 in each panel.
 class HintRoutingTest : public PlugBaseTest {
  protected:
-  static TWinControl* GiveEditor(TTestPlug& Plugin, int Left, const std::u16string& Hint) {
-    auto* Form = new TForm(nullptr);
-    Form->SetBorderStyle(bsNone);
-    Form->SetBounds(Left, 0, 100, 100);
-    auto* Box = new TWinControl(Form);
-    Box->SetParent(Form);
-    Box->SetBounds(10, 10, 50, 50);
-    Box->SetHint(Hint);
-    Form->Show();
-    Plugin.EditorForm = Form;
-    return Box;
-  }
   void PointAt(int X, int Y) {
     sys::SetCursorPos(X, Y);
     Timer.Tick();
@@ -153,66 +162,40 @@ class HintRoutingTest : public PlugBaseTest {
 };
 
 TEST_F(HintRoutingTest, AHintReachesThePluginWhoseEditorHoldsTheControl) {
-  GiveEditor(*A->Plugin, 0, u"a|long A");
-  GiveEditor(*B->Plugin, 200, u"b|long B");
   A->Show();
   B->Show();
-  PointAt(230, 30);
-  EXPECT_EQ(B->Events.Hints, std::vector<std::string>{"long B"});
+  PointAt(900 + 100, 100);
+  EXPECT_EQ(B->Events.Hints, std::vector<std::string>{"Octave mapping"});
   EXPECT_TRUE(A->Events.Hints.empty());
-  PointAt(30, 30);
-  EXPECT_EQ(A->Events.Hints, std::vector<std::string>{"long A"});
+  PointAt(2, 2);  // A's panel, without a hint: the application passes on only changed texts
+  PointAt(100, 100);
+  EXPECT_EQ(A->Events.Hints, (std::vector<std::string>{"", "Octave mapping"}));
   EXPECT_EQ(B->Events.Hints.size(), 1u);
 }
 
 TEST_F(HintRoutingTest, AHintFromNoEditorGoesToTheFirstShownAndNoneWhileCaptured) {
-  GiveEditor(*A->Plugin, 0, u"a|long A");
-  TWinControl* Other = GiveEditor(*B->Plugin, 200, u"b|long B");
+  TForm Other(nullptr);
+  Other.SetBorderStyle(bsNone);
+  Other.SetBounds(0, 500, 100, 100);
+  Other.SetHint(u"o|long O");
+  Other.Show();
   B->Show();
   A->Show();
-  B->Plugin->EditorForm = nullptr;  // B's form now belongs to nobody
-  PointAt(230, 30);
-  EXPECT_EQ(B->Events.Hints, std::vector<std::string>{"long B"}) << "B was shown first";
-  SetCaptureControl(Other);
-  PointAt(30, 30);
+  PointAt(50, 550);
+  EXPECT_EQ(B->Events.Hints, std::vector<std::string>{"long O"}) << "B was shown first";
+  SetCaptureControl(&Other);
+  PointAt(100, 100);
   EXPECT_TRUE(A->Events.Hints.empty()) << "no poll while a control has the mouse";
   SetCaptureControl(nullptr);
-  delete Other->Owner();
 }
 
-sys::LRESULT STDCALL PlainHostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
-  return sys::DefWindowProc(Window, Msg, WParam, LParam);
-}
 
-// A shown editor: a panel of 80 x 40 in a host window, blue with a red square at 10, 10 (8 x 8).
+// The plugin's editor shown in its host window.
 class EditorPictureTest : public PlugBaseTest {
  protected:
   void SetUp() override {
     PlugBaseTest::SetUp();
-    sys::WNDCLASSEX Class = {};
-    Class.cbSize = sizeof Class;
-    Class.lpfnWndProc = PlainHostProc;
-    Class.lpszClassName = u"PictureHost";
-    sys::RegisterClassEx(&Class);  // fails harmlessly after the first test
-    Host = sys::CreateWindowEx(0, u"PictureHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                               nullptr, nullptr);
-    auto* Form = new TPluginSupportForm(nullptr);
-    auto* Panel = new TWPControlForm(Form);
-    Panel->SetParent(Form);
-    Panel->SetBounds(0, 0, 80, 40);
-    Panel->SetColor(0x00FF0000);
-    auto* Square = new TWPControl(Form);
-    Square->SetParent(Panel);
-    Square->SetBounds(10, 10, 8, 8);
-    Square->SetColor(0x000000FF);
-    A->Plugin->EditorForm = Form;
-    ShowInHostWindow(Panel, Host);
-    A->Plugin->EditorWindow = Panel->Handle();
-  }
-  void TearDown() override {
-    A.reset();
-    sys::DestroyWindow(Host);
-    PlugBaseTest::TearDown();
+    A->Show();
   }
   TEditorPicture Ask(int Width, int Height, int OutWidth = 0) {
     Pixels.assign(static_cast<size_t>(std::max(Width * Height * 3, 3)), 0x55);
@@ -225,22 +208,21 @@ class EditorPictureTest : public PlugBaseTest {
     const uint8_t* B = Pixels.data() + (static_cast<size_t>(P.OutHeight - 1 - Y) * P.OutWidth + X) * 3;
     return B[2] << 16 | B[1] << 8 | B[0];
   }
-  sys::HWND Host = nullptr;
   std::vector<uint8_t> Pixels;
 };
 
 TEST_F(EditorPictureTest, TheEditorIsPaintedBottomRowFirstAtMostAtItsSize) {
-  const TEditorPicture Whole = Ask(300, 300);
-  EXPECT_EQ(Whole.OutWidth, 80);
-  EXPECT_EQ(Whole.OutHeight, 40);
-  EXPECT_EQ(Rgb(Whole, 0, 0), 0x0000FFu);
-  EXPECT_EQ(Rgb(Whole, 12, 12), 0xFF0000u);
-  EXPECT_EQ(Rgb(Whole, 12, 30), 0x0000FFu) << "the square is near the top";
-  EXPECT_EQ(Pixels[80 * 40 * 3], 0x55) << "nothing past the rows of the picture";
+  const TEditorPicture Whole = Ask(1000, 1000);
+  EXPECT_EQ(Whole.OutWidth, 775);
+  EXPECT_EQ(Whole.OutHeight, 373);
+  EXPECT_EQ(Rgb(Whole, 2, 2), 0x3F484Du) << "the panel";
+  EXPECT_EQ(Rgb(Whole, 8 + 40 + 12 * 20 + 3, 16 + 11 * 20 + 3), 0xFFC17Du) << "the map's own cell of key 0";
+  EXPECT_EQ(Rgb(Whole, 400, 370), 0x21272Bu) << "the title panel at the bottom";
+  EXPECT_EQ(Pixels[775 * 373 * 3], 0x55) << "nothing past the rows of the picture";
   const TEditorPicture Part = Ask(15, 15);
   EXPECT_EQ(Part.OutWidth, 15);
   EXPECT_EQ(Part.OutHeight, 15);
-  EXPECT_EQ(Rgb(Part, 14, 14), 0xFF0000u);
+  EXPECT_EQ(Rgb(Part, 14, 14), 0x3F484Du);
 }
 
 TEST_F(EditorPictureTest, RequestsItCannotServeLeaveTheRecordAlone) {
@@ -253,8 +235,9 @@ TEST_F(EditorPictureTest, RequestsItCannotServeLeaveTheRecordAlone) {
   TEditorPicture NoPixels{nullptr, 100, 100, 0, 0, 0};
   A->Plugin->HandleMessage(35, 0, reinterpret_cast<intptr_t>(&NoPixels));
   EXPECT_EQ(NoPixels.OutWidth, 0);
-  A->Plugin->EditorWindow = nullptr;
-  EXPECT_EQ(Ask(300, 300).OutWidth, 0) << "no editor shown";
+  TEditorPicture NeverShown{Pixels.data(), 10, 10, 0, 0, 0};
+  B->Plugin->HandleMessage(35, 0, reinterpret_cast<intptr_t>(&NeverShown));
+  EXPECT_EQ(NeverShown.OutWidth, 0) << "B's editor was never shown";
 }
 
 }  // namespace

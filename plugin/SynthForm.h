@@ -1,0 +1,55 @@
+#pragma once
+// The plugin's editor: a form that is never shown itself. Its panel, SynthPanel, holds the octave map view,
+// the parameter labels, the bevels and the title, and is what the host shows: message 0 moves the panel into
+// the host's window and back. The form is read from its resource (SynthForm.form) and made with the plugin.
+//
+// The map view's geometry follows the panel's display scale: cells of round(20 x scale), key names
+// round(40 x scale) wide.
+#include <cstdint>
+#include <memory>
+
+#include "CommonQuickControls.h"
+#include "OctaveMap.h"
+#include "QuickFont.h"
+#include "WPControl.h"
+
+class TTestPlug;
+
+class TSynthEditorForm : public TPluginSupportForm {
+ public:
+  explicit TSynthEditorForm(TComponent* AOwner);
+  const char16_t* ClassName() const override { return u"TSynthEditorForm"; }
+
+  // Published components, set when the resource is read.
+  TWPControlForm* SynthPanel = nullptr;
+  TQuickPaintBox* MapVisual = nullptr;
+  TQuickLabel* PitchSlideLabel = nullptr;
+  TQuickLabel* ModeLabel = nullptr;
+  TQuickLabel* BaseKeyLabel = nullptr;
+  TQuickLabel* OffsetLabel = nullptr;
+  TVectorBevel* VectorBevel1 = nullptr;
+  TVectorBevel* TitlePanel = nullptr;
+  TQuickLabel* ClassLabel = nullptr;
+  TQuickLabel* TitleLabel = nullptr;
+
+  int32_t CellWidth = 0;
+  int32_t RowHeight = 0;
+  int32_t LabelWidth = 0;
+  std::unique_ptr<TQuickFont> KeyFont;
+  TTestPlug* Plugin = nullptr;  // set by the plugin right after it made the form
+
+  // Published handlers. [ui-thread]
+  void FormCreate(TObject* Sender);
+  void FormDestroy(TObject* Sender);
+  void MapVisualPaint(TObject* Sender);
+  void MapVisualMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
+  // Moves the panel into Window, or back into the form with none; returns the panel's window. [ui-thread]
+  sys::HWND PlaceEditor(sys::HWND Window);
+
+ private:
+  TMapGeometry Geometry() const { return {CellWidth, RowHeight, LabelWidth}; }
+};
+
+// Registers the form class, its resource and the controls it is made of; repeated calls do nothing. [ui-thread]
+void RegisterSynthFormClasses();
