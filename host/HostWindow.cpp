@@ -60,10 +60,9 @@ void HostWindow::FitToEditor() {
   if (!EditorWindow || !sys::GetWindowRect(EditorWindow, &Editor)) return;
   sys::GetWindowRect(Window, &Outer);
   sys::GetClientRect(Window, &Client);
-  const int FrameWidth = (Outer.right - Outer.left) - Client.right;
-  const int FrameHeight = (Outer.bottom - Outer.top) - Client.bottom;
-  sys::SetWindowPos(Window, nullptr, 0, 0, Editor.right - Editor.left + FrameWidth,
-                    Editor.bottom - Editor.top + FrameHeight, sys::SWP_NOMOVE | sys::SWP_NOZORDER | sys::SWP_NOACTIVATE);
+  const int Width = Editor.right - Editor.left + (Outer.right - Outer.left) - Client.right;
+  const int Height = Editor.bottom - Editor.top + (Outer.bottom - Outer.top) - Client.bottom;
+  sys::SetWindowPos(Window, nullptr, 0, 0, Width, Height, sys::SWP_NOMOVE | sys::SWP_NOZORDER | sys::SWP_NOACTIVATE);
 }
 
 // Ctrl+Q is the host's own key, wherever the focus is inside the window: the plugin never sees it.

@@ -55,7 +55,8 @@ bool WriteImage(png_structp Png, png_infop Info, PngOutput* Out, const EditorPic
 
 std::vector<uint8_t> EncodePng(const EditorPicture& Picture) {
   const size_t Stride = static_cast<size_t>(Picture.Width) * 3;
-  if (Picture.Width <= 0 || Picture.Height <= 0 || Picture.Pixels.size() != Stride * static_cast<size_t>(Picture.Height))
+  const bool Fits = Picture.Pixels.size() == Stride * static_cast<size_t>(Picture.Height);
+  if (Picture.Width <= 0 || Picture.Height <= 0 || !Fits)
     throw std::invalid_argument("a picture of " + std::to_string(Picture.Width) + " x " +
                                 std::to_string(Picture.Height) + " pixels needs 3 bytes a pixel");
   // The file's first row is the picture's top row, the last in memory.

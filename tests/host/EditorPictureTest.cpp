@@ -2,78 +2,19 @@
 // rows taken as they are, and every way of giving no picture refused.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "EditorPicture.h"
+#include "FakePlugin.h"
 #include "HostError.h"
-#include "Windows.h"
 
 namespace {
 
-using host::EditorPictureRecord;
-
-// What the plugin object below does with message 35.
-enum class Answer { Fill, FillSmaller, Nothing, TooLarge };
-
-// A plugin object as the host sees it: the table, the tag, the info record and the editor window,
-// then what the test needs. Only slots 0 and 1 are there.
-struct FakePlugin {
-  const void* const* Table;
-  intptr_t Tag = 1;
-  const void* Info = nullptr;
-  sys::HWND EditorWindow = nullptr;
-  Answer Does = Answer::Fill;
-  int32_t AskedWidth = 0, AskedHeight = 0;
-};
-
-void STDCALL FreeSelf(void*) {}
-
-// Fills the picture with the bytes 0, 1, 2, ... in the order they lie in memory.
-int32_t STDCALL HandleMessage(void* Self, int32_t Id, int32_t, intptr_t Value) {
-  auto& Plugin = *static_cast<FakePlugin*>(Self);
-  if (Id != 35) return 0;
-  auto& Record = *reinterpret_cast<EditorPictureRecord*>(Value);
-  Plugin.AskedWidth = Record.Width;
-  Plugin.AskedHeight = Record.Height;
-  const int32_t Shrink = Plugin.Does == Answer::FillSmaller ? 2 : 0;
-  if (Plugin.Does == Answer::Fill || Plugin.Does == Answer::FillSmaller) {
-    Record.OutWidth = Record.Width - Shrink;
-    Record.OutHeight = Record.Height - Shrink;
-    for (int32_t i = 0; i < Record.OutWidth * Record.OutHeight * 3; ++i) Record.Pixels[i] = static_cast<uint8_t>(i);
-  } else if (Plugin.Does == Answer::TooLarge) {
-    Record.OutWidth = Record.Width + 1;
-    Record.OutHeight = Record.Height;
-  }
-  return 0;
-}
-
-const void* const Slots[] = {reinterpret_cast<const void*>(&FreeSelf), reinterpret_cast<const void*>(&HandleMessage)};
-
-sys::LRESULT STDCALL EditorProc(sys::HWND Window, sys::UINT Message, sys::WPARAM WParam, sys::LPARAM LParam) {
-  return sys::DefWindowProc(Window, Message, WParam, LParam);
-}
-
-// A 30 x 20 window stands for the editor.
-sys::HWND MakeEditorWindow() {
-  sys::WNDCLASSEX Class = {};
-  Class.cbSize = sizeof Class;
-  Class.lpfnWndProc = &EditorProc;
-  Class.lpszClassName = u"EditorPictureTestEditor";
-  sys::RegisterClassEx(&Class);
-  return sys::CreateWindowEx(0, Class.lpszClassName, u"", 0, 10, 10, 30, 20, nullptr, nullptr, nullptr, nullptr);
-}
+using host::fixture::PictureAnswer;
 
 class EditorPictureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Editor = MakeEditorWindow();
-    ASSERT_NE(Editor, nullptr);
-    Object.EditorWindow = Editor;
-  }
-  void TearDown() override { sys::DestroyWindow(Editor); }
+  void SetUp() override { Object.EditorWindow = Object.Editor; }
 
-  sys::HWND Editor = nullptr;
-  FakePlugin Object{Slots};
+  host::fixture::FakePlugin Object;
   host::PluginInstance Plugin{&Object};
 };
 
@@ -88,7 +29,7 @@ TEST_F(EditorPictureTest, PictureIsAskedAtTheEditorWindowsSizeAndKeptAsThePlugin
 }
 
 TEST_F(EditorPictureTest, SmallerPictureTakesTheRowsOfItsOwnWidth) {
-  Object.Does = Answer::FillSmaller;
+  Object.Does = PictureAnswer::FillSmaller;
   const host::EditorPicture Picture = host::RequestEditorPicture(Plugin);
   ASSERT_EQ(Picture.Width, 28);
   ASSERT_EQ(Picture.Height, 18);
@@ -99,18 +40,18 @@ TEST_F(EditorPictureTest, SmallerPictureTakesTheRowsOfItsOwnWidth) {
 TEST_F(EditorPictureTest, NoPictureIsRefusedSayingSo) {
   const struct {
     const char* Name;
-    Answer Does;
+    PictureAnswer Does;
     bool EditorWindow;
     const char* Says;
   } Cases[] = {
-      {"out size left 0", Answer::Nothing, true, "gave no picture of its editor"},
-      {"no editor window", Answer::Fill, false, "shows no editor window"},
-      {"more than asked for", Answer::TooLarge, true, "31 x 20, more than the 30 x 20 asked for"},
+      {"out size left 0", PictureAnswer::Nothing, true, "gave no picture of its editor"},
+      {"no editor window", PictureAnswer::Fill, false, "shows no editor window"},
+      {"more than asked for", PictureAnswer::TooLarge, true, "31 x 20, more than the 30 x 20 asked for"},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Object.Does = Case.Does;
-    Object.EditorWindow = Case.EditorWindow ? Editor : nullptr;
+    Object.EditorWindow = Case.EditorWindow ? Object.Editor : nullptr;
     try {
       host::RequestEditorPicture(Plugin);
       ADD_FAILURE() << "a picture was taken";

@@ -14,7 +14,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
-#include "XvfbServer.h"
+#include "XvfbTest.h"
 
 namespace fs = std::filesystem;
 
@@ -68,25 +68,18 @@ void RequestClose(const std::string& DisplayName, unsigned long Id) {
   XCloseDisplay(Connection);
 }
 
-class HostEditorTest : public ::testing::Test {
+class HostEditorTest : public trovanella_test::XvfbTest<HostEditorTest> {
  protected:
-  static void SetUpTestSuite() {
-    if (!trovanella_test::IsInstalled("Xvfb") || !trovanella_test::IsInstalled("xdotool")) return;
-    Server = std::make_unique<trovanella_test::XvfbServer>();
-    if (!Server->Start()) Server.reset();
-  }
-  static void TearDownTestSuite() { Server.reset(); }
-
   void SetUp() override {
-    if (!trovanella_test::IsInstalled("Xvfb") || !trovanella_test::IsInstalled("xdotool")) {
-      GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    }
-    ASSERT_TRUE(Server) << "Xvfb did not start";
+    XvfbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     Folder = fs::temp_directory_path() / ("host-editor-" + std::to_string(getpid()) +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(Folder);
   }
-  void TearDown() override { fs::remove_all(Folder); }
+  void TearDown() override {
+    if (!Folder.empty()) fs::remove_all(Folder);
+  }
 
   // The editor with the triads state, saving to saved.state, which holds "old" until then.
   std::unique_ptr<ChildProcess> StartEditor(const std::string& DisplayName) {
@@ -103,11 +96,8 @@ class HostEditorTest : public ::testing::Test {
     EXPECT_EQ(Names, std::vector<std::string>{"saved.state"});
   }
 
-  static std::unique_ptr<trovanella_test::XvfbServer> Server;
   fs::path Folder;
 };
-
-std::unique_ptr<trovanella_test::XvfbServer> HostEditorTest::Server;
 
 TEST_F(HostEditorTest, EditorOpensATopLevelWindowTitledWithThePluginsName) {
   const auto Editor = StartEditor(Server->Name());

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "XvfbServer.h"
+#include "XvfbTest.h"
 
 namespace {
 
@@ -33,20 +33,11 @@ class DemoProcess : public trovanella_test::ChildProcess {
   explicit DemoProcess(const std::string& DisplayName) : ChildProcess(DisplayName, {X11_DEMO_PATH, "20"}) {}
 };
 
-class X11EndToEnd : public ::testing::Test {
+class X11EndToEnd : public trovanella_test::XvfbTest<X11EndToEnd> {
  protected:
-  static void SetUpTestSuite() {
-    if (!trovanella_test::IsInstalled("Xvfb") || !trovanella_test::IsInstalled("xdotool")) return;
-    Server = std::make_unique<trovanella_test::XvfbServer>();
-    if (!Server->Start()) Server.reset();
-  }
-  static void TearDownTestSuite() { Server.reset(); }
-
   void SetUp() override {
-    if (!trovanella_test::IsInstalled("Xvfb") || !trovanella_test::IsInstalled("xdotool")) {
-      GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    }
-    ASSERT_TRUE(Server) << "Xvfb did not start";
+    XvfbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     Demo = std::make_unique<DemoProcess>(Server->Name());
     ASSERT_TRUE(Demo->WaitForLine("painted"));
     Demo->TakeLines();
@@ -57,11 +48,8 @@ class X11EndToEnd : public ::testing::Test {
     ASSERT_EQ(std::system(Line.c_str()), 0) << Line;
   }
 
-  static std::unique_ptr<trovanella_test::XvfbServer> Server;
   std::unique_ptr<DemoProcess> Demo;
 };
-
-std::unique_ptr<trovanella_test::XvfbServer> X11EndToEnd::Server;
 
 std::vector<std::string> WithoutMoves(const std::vector<std::string>& Lines) {
   std::vector<std::string> Kept;
