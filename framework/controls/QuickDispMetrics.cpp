@@ -233,9 +233,10 @@ void UseSharedAnimTimer(TSharedAnimTimer* Timer) {
   if (Timer) Timer->SetTickInterval(AnimTickInterval);
 }
 
+TSharedAnimTimer* CurrentSharedAnimTimer() { return SharedAnimTimer; }
+
 bool AddAnimStep(TAnimStep Step, bool RunNow) {
-  if (!SharedAnimTimer) return false;
-  const int32_t Answer = SharedAnimTimer->AddStep(Step);
+  const int32_t Answer = SharedAnimTimer ? SharedAnimTimer->AddStep(Step) : 0;
   if (RunNow && Answer != 2) Step.Code(Step.Object);
   return Answer != 0;
 }

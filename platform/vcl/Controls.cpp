@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "Canvases.h"
 #include "Input.h"
 #include "Menus.h"
 #include "SysUtils.h"
@@ -442,12 +443,23 @@ void TControl::Repaint() {
   Update();
 }
 
-void TControl::BringToFront() {
-  if (FParent) FParent->SetChildZOrder(this, true);
+void TControl::SetZOrder(bool Topmost) {
+  if (FParent) FParent->SetChildZOrder(this, Topmost);
 }
 
-void TControl::SendToBack() {
-  if (FParent) FParent->SetChildZOrder(this, false);
+void TControl::SetCanvas(std::unique_ptr<TCanvas> Value) { FCanvas = std::move(Value); }
+
+void TControl::GetRect_Opacity(TRect& R) const {
+  const bool Opaque = ControlStyle.Contains(csOpaque) && PaintAlpha >= 256;
+  R = Opaque ? Rect(0, 0, FWidth, FHeight) : Rect(0, 0, 0, 0);
+}
+
+void TControl::GetRect_Outside(TRect& R) const { R = Rect(0, 0, FWidth, FHeight); }
+
+sys::HRGN TControl::GetRgn_BaseClip() const {
+  TRect Outside;
+  GetRect_Outside(Outside);
+  return sys::CreateRectRgnIndirect(&Outside);
 }
 
 // --- TControl: layout and scaling -----------------------------------------------------------------------------

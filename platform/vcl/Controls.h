@@ -9,6 +9,7 @@
 // rest to Dispatch, whose unhandled messages end in DefaultHandler.
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,9 @@
 #include "Events.h"
 #include "Geometry.h"
 #include "Graphics.h"
+#include "Regions.h"
 
+class TCanvas;
 class TWinControl;
 class TPopupMenu;
 
@@ -86,7 +89,7 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TFlagSet<TAnchorKind>;
 
-enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble, ssTouch, ssPen };
+enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble, ssTouch, ssPen, ssCommand };
 using TShiftState = TFlagSet<TShiftStateFlag>;
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
@@ -274,10 +277,25 @@ class TControl : public TComponent {
   virtual void Invalidate();
   virtual void Update();
   virtual void Repaint();
+  // The canvas the control paints with; null for a control that paints nothing of its own.
+  TCanvas* Canvas() const { return FCanvas.get(); }
+  // Opacity with which the control is composed onto what lies below it: 256 or more opaque, 1..255
+  // blended, 0 or less not drawn at all.
+  int32_t PaintAlpha = 256;
+  // Draws the control on Canvas. [ui-thread]
+  virtual void Paint() {}
+  // The part of the control that is fully opaque (control coordinates): the whole control when the style
+  // has csOpaque and PaintAlpha is at least 256, else empty.
+  virtual void GetRect_Opacity(TRect& R) const;
+  // What painting may touch (control coordinates), which may extend beyond the bounds.
+  virtual void GetRect_Outside(TRect& R) const;
+  // A new region, owned by the caller: the clip outline of a control that paints its subtree.
+  virtual sys::HRGN GetRgn_BaseClip() const;
 
   // --- Z-order among the parent's controls ---
-  void BringToFront();
-  void SendToBack();
+  void BringToFront() { SetZOrder(true); }
+  void SendToBack() { SetZOrder(false); }
+  virtual void SetZOrder(bool Topmost);
 
   // --- Layout ---
   TAlign Align() const { return FAlign; }
@@ -329,7 +347,9 @@ class TControl : public TComponent {
   // The font hook of ChangeScale: scales the height of a font of the control's own.
   virtual void ScaleFont(int M, int D);
   // Asks the parent to place its controls again.
-  void RequestAlign();
+  virtual void RequestAlign();
+  // Replaces the canvas (the control owns it).
+  void SetCanvas(std::unique_ptr<TCanvas> Value);
   // Only TWinControl keeps the list of its children.
   friend class TWinControl;
 
@@ -366,4 +386,5 @@ class TControl : public TComponent {
   bool FKeepAnchors = false;
   TPopupMenu* FPopupMenu = nullptr;
   TTouchManager FTouch;
+  std::unique_ptr<TCanvas> FCanvas;
 };

@@ -1,22 +1,12 @@
 #include "Forms.h"
 
-#include <type_traits>
-#include <utility>
-
 #include "FormReader.h"
 #include "Resources.h"
 #include "Display.h"
 #include "TypeInfo.h"
+#include "VclRegistration.h"
 
 namespace {
-
-// An event field of C published under Name.
-template <typename C, auto Field>
-TPropInfo FieldEvent(const char16_t* Name) {
-  using Event = std::decay_t<decltype(std::declval<C&>().*Field)>;
-  return EventProperty<C>(Name, [](const C& Object) { return Object.*Field; },
-                          [](C& Object, const Event& Value) { Object.*Field = Value; });
-}
 
 constexpr TBorderIcon AllBorderIcons[] = {biSystemMenu, biMinimize, biMaximize, biHelp};
 
@@ -36,11 +26,15 @@ void SetBorderIconBits(TCustomForm& Form, uint32_t Bits) {
   Form.SetBorderIcons(Icons);
 }
 
+// A form publishes the controls' properties with defaults of its own; its size is streamed as the client size.
 void RegisterCustomForm() {
   using F = TCustomForm;
-  RegisterClass<TCustomForm, TComponent>(u"TCustomForm", {
+  RegisterClass<TCustomForm, TWinControl>(u"TCustomForm", {
       IntegerProperty<F>(u"Left", &F::Left, &F::SetLeft, 0),
       IntegerProperty<F>(u"Top", &F::Top, &F::SetTop, 0),
+      IntegerProperty<F>(u"Width", &F::Width, &F::SetWidth, std::nullopt).Stored(false),
+      IntegerProperty<F>(u"Height", &F::Height, &F::SetHeight, std::nullopt).Stored(false),
+      BooleanProperty<F>(u"Visible", &F::Visible, &F::SetVisible, false),
       IntegerProperty<F>(u"ClientWidth", &F::ClientWidth, &F::SetClientWidth, std::nullopt),
       IntegerProperty<F>(u"ClientHeight", &F::ClientHeight, &F::SetClientHeight, std::nullopt),
       ColorProperty<F>(u"Color", &F::Color, &F::SetColor, std::nullopt),
@@ -57,6 +51,12 @@ void RegisterCustomForm() {
                          [](F& Form, bool Value) { Form.Scaled = Value; }, true),
       IntegerProperty<F>(u"PixelsPerInch", [](const F& Form) { return Form.PixelsPerInch; },
                          [](F& Form, int64_t Value) { Form.PixelsPerInch = static_cast<int>(Value); }, 96),
+      BooleanProperty<F>(u"ScreenSnap", [](const F& Form) { return Form.ScreenSnap; },
+                         [](F& Form, bool Value) { Form.ScreenSnap = Value; }, false),
+      IntegerProperty<F>(u"SnapBuffer", [](const F& Form) { return Form.SnapBuffer; },
+                         [](F& Form, int64_t Value) { Form.SnapBuffer = static_cast<int>(Value); }, 10),
+      BooleanProperty<F>(u"OldCreateOrder", [](const F& Form) { return Form.OldCreateOrder; },
+                         [](F& Form, bool Value) { Form.OldCreateOrder = Value; }, false),
       FieldEvent<F, &F::OnCreate>(u"OnCreate"),
       FieldEvent<F, &F::OnDestroy>(u"OnDestroy"),
       FieldEvent<F, &F::OnShow>(u"OnShow"),
@@ -78,7 +78,7 @@ const bool FormClassesRegistered = (RegisterFormClasses(), true);
 }  // namespace
 
 void RegisterFormClasses() {
-  static const bool Done = (RegisterCustomForm(), RegisterDataModule(), true);
+  static const bool Done = (RegisterVclClasses(), RegisterCustomForm(), RegisterDataModule(), true);
   (void)Done;
   (void)FormClassesRegistered;
 }

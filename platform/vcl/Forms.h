@@ -35,8 +35,9 @@ constexpr TModalResult mrIgnore = 5;
 constexpr TModalResult mrYes = 6;
 constexpr TModalResult mrNo = 7;
 
-// Registers TCustomForm, TForm and TDataModule with their published properties; repeated calls do nothing.
-// A unit registering a form class of its own from a static initialiser calls this first. [ui-thread]
+// Registers the controls (RegisterVclClasses), then TCustomForm on TWinControl, TForm and TDataModule with
+// their published properties; repeated calls do nothing. A unit registering a form class of its own from a
+// static initialiser calls this first. [ui-thread]
 void RegisterFormClasses();
 
 // Reads Root's resource (named after its registered class) when there is one. [ui-thread]
@@ -70,6 +71,10 @@ class TCustomForm : public TWinControl {
   void SetClientHeight(int Value) { SetHeight(Value + Height() - ClientHeight()); }
   bool Scaled = true;
   int PixelsPerInch = 96;
+  // Streamed for the forms that snap to the screen's edges within SnapBuffer pixels; kept, not acted on here.
+  bool ScreenSnap = false;
+  int SnapBuffer = 10;
+  bool OldCreateOrder = false;
 
   // --- Showing and closing ---
   // Asks OnClose what to do (caHide by default) and does it; caFree frees the form through Release.

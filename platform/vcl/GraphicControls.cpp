@@ -4,15 +4,21 @@
 
 namespace {
 
-// Runs Paint with Canvas bound to DC, giving back any context the canvas held before.
-template <typename F>
-void PaintOn(TControlCanvas& Canvas, sys::HDC DC, F Paint) {
+// Runs Paint with the control's canvas bound to DC, giving back any context the canvas held before.
+void PaintOn(TControl& Control, sys::HDC DC) {
+  auto& Canvas = static_cast<TControlCanvas&>(*Control.Canvas());
   Canvas.FreeHandle();
   Canvas.Lock();
   Canvas.SetHandle(DC);
-  Paint();
+  Control.Paint();
   Canvas.SetHandle(nullptr);
   Canvas.Unlock();
+}
+
+std::unique_ptr<TCanvas> CanvasFor(TControl* Control) {
+  auto Canvas = std::make_unique<TControlCanvas>();
+  Canvas->SetControl(Control);
+  return Canvas;
 }
 
 }  // namespace
@@ -51,14 +57,14 @@ void TControlCanvas::CreateHandle() {
 
 // --- TGraphicControl ----------------------------------------------------------------------------------------
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), FCanvas(new TControlCanvas) {
+TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
   ControlStyle.Include(csReplicatable);
-  FCanvas->SetControl(this);
+  SetCanvas(CanvasFor(this));
 }
 
 void TGraphicControl::Dispatch(TMessage& Message) {
   if (Message.Msg == sys::WM_PAINT && Message.WParam) {
-    PaintOn(*FCanvas, reinterpret_cast<sys::HDC>(Message.WParam), [this] { Paint(); });
+    PaintOn(*this, reinterpret_cast<sys::HDC>(Message.WParam));
     return;
   }
   TControl::Dispatch(Message);
@@ -66,10 +72,6 @@ void TGraphicControl::Dispatch(TMessage& Message) {
 
 // --- TCustomControl -----------------------------------------------------------------------------------------
 
-TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner), FCanvas(new TControlCanvas) {
-  FCanvas->SetControl(this);
-}
+TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) { SetCanvas(CanvasFor(this)); }
 
-void TCustomControl::PaintWindow(sys::HDC DC) {
-  PaintOn(*FCanvas, DC, [this] { Paint(); });
-}
+void TCustomControl::PaintWindow(sys::HDC DC) { PaintOn(*this, DC); }

@@ -32,28 +32,15 @@ class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* AOwner);
   const char16_t* ClassName() const override { return u"TGraphicControl"; }
-  TCanvas* Canvas() const { return FCanvas.get(); }
 
  protected:
-  // Draws the control on Canvas. [ui-thread]
-  virtual void Paint() {}
   // WM_PAINT from the parent carries the context in WParam.
   void Dispatch(TMessage& Message) override;
-
- private:
-  std::unique_ptr<TControlCanvas> FCanvas;
 };
 
 class TCustomControl : public TWinControl {
  public:
   explicit TCustomControl(TComponent* AOwner);
   const char16_t* ClassName() const override { return u"TCustomControl"; }
-  TCanvas* Canvas() const { return FCanvas.get(); }
-
- protected:
-  virtual void Paint() {}
   void PaintWindow(sys::HDC DC) override;
-
- private:
-  std::unique_ptr<TControlCanvas> FCanvas;
 };

@@ -1,5 +1,6 @@
 #include "TypeInfo.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -133,9 +134,15 @@ const TPublishedField* TClassInfo::FindField(const std::u16string& FieldName) co
   return nullptr;
 }
 
+// A class that publishes a property of its base again (with a default of its own) replaces it in place.
 std::vector<const TPropInfo*> TClassInfo::AllProperties() const {
   std::vector<const TPropInfo*> Result = Parent ? Parent->AllProperties() : std::vector<const TPropInfo*>{};
-  for (const TPropInfo& P : Properties) Result.push_back(&P);
+  for (const TPropInfo& P : Properties) {
+    const auto Same = std::find_if(Result.begin(), Result.end(),
+                                   [&P](const TPropInfo* Base) { return SameText(Base->Name, P.Name); });
+    if (Same != Result.end()) *Same = &P;
+    else Result.push_back(&P);
+  }
   return Result;
 }
 

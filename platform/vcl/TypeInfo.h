@@ -22,6 +22,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "Components.h"
@@ -128,7 +129,8 @@ struct TClassInfo {
   const TPublishedMethod* FindMethod(const std::u16string& MethodName) const;
   const TPublishedMethod* FindMethodByCode(void* Code) const;
   const TPublishedField* FindField(const std::u16string& FieldName) const;
-  // The base's properties first, then this class's, in registration order.
+  // The base's properties first, then this class's, in registration order; one published again by a
+  // derived class takes the base's place.
   std::vector<const TPropInfo*> AllProperties() const;
   bool InheritsFrom(const TClassInfo* Other) const;
 };
@@ -351,6 +353,14 @@ TPropInfo EventProperty(const char16_t* Name, G Get, S Set) {
   Info.GetMethod = [Get](const TPersistent* P) { return Read<ClassOf<C, G>>(Get, P).Method(); };
   Info.SetMethod = [Set](TPersistent* P, const TMethod& M) { Write<ClassOf<C, G>>(Set, P, Event(M)); };
   return Info;
+}
+
+// An event field of class C: FieldEvent<TForm, &TForm::OnCreate>(u"OnCreate").
+template <typename C, auto Field>
+TPropInfo FieldEvent(const char16_t* Name) {
+  using Event = std::decay_t<decltype(std::declval<C&>().*Field)>;
+  return EventProperty<C>(Name, [](const C& Object) { return Object.*Field; },
+                          [](C& Object, const Event& Value) { Object.*Field = Value; });
 }
 
 // A TStrings held by the instance; its items are read and written as Name.Strings = ('a' 'b').

@@ -8,12 +8,22 @@
 
 namespace {
 
-const std::vector<std::u16string> AlignNames = {u"alNone",  u"alTop",    u"alBottom", u"alLeft",
-                                                u"alRight", u"alClient", u"alCustom"};
-const std::vector<std::u16string> AnchorNames = {u"akLeft", u"akTop", u"akRight", u"akBottom"};
+// The name tables are made on first use: forms register from static initialisers of other units, which
+// may run before this unit's own.
+const std::vector<std::u16string>& AlignNames() {
+  static const std::vector<std::u16string> Names = {u"alNone",  u"alTop",    u"alBottom", u"alLeft",
+                                                    u"alRight", u"alClient", u"alCustom"};
+  return Names;
+}
+
+const std::vector<std::u16string>& AnchorNames() {
+  static const std::vector<std::u16string> Names = {u"akLeft", u"akTop", u"akRight", u"akBottom"};
+  return Names;
+}
+
 constexpr uint32_t DefaultAnchors = (1u << akLeft) | (1u << akTop);
 
-const std::array<std::pair<TCursor, const char16_t*>, 21> CursorNames = {{
+constexpr std::array<std::pair<TCursor, const char16_t*>, 21> CursorNames = {{
     {crDefault, u"crDefault"}, {crNone, u"crNone"}, {crArrow, u"crArrow"}, {crCross, u"crCross"},
     {crIBeam, u"crIBeam"}, {crSizeNESW, u"crSizeNESW"}, {crSizeNS, u"crSizeNS"}, {crSizeNWSE, u"crSizeNWSE"},
     {crSizeWE, u"crSizeWE"}, {crUpArrow, u"crUpArrow"}, {crHourGlass, u"crHourGlass"}, {crDrag, u"crDrag"},
@@ -73,7 +83,10 @@ void RegisterMargins() {
   RegisterClass<TPadding, TPersistent>(u"TPadding", Sides(0));
 }
 
-const std::vector<std::u16string> FontStyleNames = {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"};
+const std::vector<std::u16string>& FontStyleNames() {
+  static const std::vector<std::u16string> Names = {u"fsBold", u"fsItalic", u"fsUnderline", u"fsStrikeOut"};
+  return Names;
+}
 
 uint32_t FontStyleBits(const TFont& F) {
   uint32_t Bits = 0;
@@ -90,11 +103,62 @@ void SetFontStyleBits(TFont& F, uint32_t Bits) {
 }
 
 void RegisterFont() {
+  const std::vector<std::u16string>& StyleNames = FontStyleNames();
   RegisterClass<TFont, TPersistent>(
       u"TFont", {StringProperty(u"Name", &TFont::Name, &TFont::SetName, std::nullopt),
                  IntegerProperty(u"Height", &TFont::Height, &TFont::SetHeight, std::nullopt),
                  ColorProperty(u"Color", &TFont::Color, &TFont::SetColor, std::nullopt),
-                 SetProperty<TFont>(u"Style", FontStyleBits, SetFontStyleBits, FontStyleNames, 0)});
+                 SetProperty<TFont>(u"Style", FontStyleBits, SetFontStyleBits, StyleNames, 0)});
+}
+
+// A set of the first Count members of an enumeration as a bit mask and back.
+template <typename E>
+uint32_t FlagBits(TFlagSet<E> Set, int Count) {
+  uint32_t Bits = 0;
+  for (int I = 0; I < Count; ++I)
+    if (Set.Contains(static_cast<E>(I))) Bits |= 1u << I;
+  return Bits;
+}
+
+template <typename E>
+TFlagSet<E> FlagsOf(uint32_t Bits, int Count) {
+  TFlagSet<E> Set;
+  for (int I = 0; I < Count; ++I)
+    if (Bits & (1u << I)) Set.Include(static_cast<E>(I));
+  return Set;
+}
+
+const std::vector<std::u16string>& GestureNames() {
+  static const std::vector<std::u16string> Names = {u"igZoom", u"igPan", u"igRotate", u"igTwoFingerTap",
+                                                    u"igPressAndTap"};
+  return Names;
+}
+
+const std::vector<std::u16string>& GestureOptionNames() {
+  static const std::vector<std::u16string> Names = {u"igoPanSingleFingerHorizontal", u"igoPanSingleFingerVertical",
+                                                    u"igoPanInertia", u"igoPanGutter", u"igoParentPassthrough"};
+  return Names;
+}
+
+// The name tables are made on first use, as a form registered from a static initialiser may get here first.
+void RegisterTouchManager() {
+  using T = TTouchManager;
+  const TTouchManager Defaults;
+  const int Gestures = static_cast<int>(GestureNames().size());
+  const int Options = static_cast<int>(GestureOptionNames().size());
+  RegisterClass<T, TPersistent>(
+      u"TTouchManager",
+      {SetProperty<T>(
+           u"InteractiveGestures", [Gestures](const T& M) { return FlagBits(M.InteractiveGestures(), Gestures); },
+           [Gestures](T& M, uint32_t Bits) { M.SetInteractiveGestures(FlagsOf<TInteractiveGesture>(Bits, Gestures)); },
+           GestureNames(), FlagBits(Defaults.InteractiveGestures(), Gestures)),
+       SetProperty<T>(
+           u"InteractiveGestureOptions",
+           [Options](const T& M) { return FlagBits(M.InteractiveGestureOptions(), Options); },
+           [Options](T& M, uint32_t Bits) {
+             M.SetInteractiveGestureOptions(FlagsOf<TInteractiveGestureOption>(Bits, Options));
+           },
+           GestureOptionNames(), FlagBits(Defaults.InteractiveGestureOptions(), Options))});
 }
 
 // The filer reads through const instances; the nested object itself is changed in place.
@@ -120,8 +184,8 @@ std::vector<TPropInfo> ControlProperties() {
       IntegerProperty(u"Top", &TControl::Top, &TControl::SetTop, std::nullopt),
       IntegerProperty(u"Width", &TControl::Width, &TControl::SetWidth, std::nullopt),
       IntegerProperty(u"Height", &TControl::Height, &TControl::SetHeight, std::nullopt),
-      EnumProperty(u"Align", &TControl::Align, &TControl::SetAlign, AlignNames, alNone),
-      SetProperty<TControl>(u"Anchors", AnchorBits, SetAnchorBits, AnchorNames, DefaultAnchors),
+      EnumProperty(u"Align", &TControl::Align, &TControl::SetAlign, AlignNames(), alNone),
+      SetProperty<TControl>(u"Anchors", AnchorBits, SetAnchorBits, AnchorNames(), DefaultAnchors),
       ColorProperty(u"Color", &TControl::Color, &TControl::SetColor, std::nullopt)
           .Stored(WhileOff(&TControl::ParentColor)),
       BooleanProperty(u"ParentColor", &TControl::ParentColor, &TControl::SetParentColor, true),
@@ -142,6 +206,7 @@ std::vector<TPropInfo> ControlProperties() {
 void RegisterControls() {
   RegisterMargins();
   RegisterFont();
+  RegisterTouchManager();
   RegisterClass<TControl, TComponent>(u"TControl", ControlProperties());
   RegisterClass<TWinControl, TControl>(u"TWinControl", {ClassProperty<TWinControl>(u"Padding", PaddingOf)});
   RegisterClass<TGraphicControl, TControl>(u"TGraphicControl");

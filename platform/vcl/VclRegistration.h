@@ -5,7 +5,8 @@
 //
 // Published: Left, Top, Width, Height (always written), Align, Anchors, Color (written while ParentColor is
 // off), ParentColor, Visible, Enabled, Hint, ShowHint (written while ParentShowHint is off), ParentShowHint,
-// Cursor (a number or a cr name), Tag, Margins, AlignWithMargins; TWinControl adds Padding.
+// Cursor (a number or a cr name), Tag, Margins, AlignWithMargins; TWinControl adds Padding. TTouchManager
+// (InteractiveGestures, InteractiveGestureOptions) is registered for the controls that publish Touch.
 
 // Registers the classes once and installs the colour names and the parent hook on every call, so a test
 // that replaced the hook gets it back. [ui-thread]

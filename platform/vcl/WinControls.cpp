@@ -242,10 +242,16 @@ void TWinControl::RecreateWnd() {
   ControlState.Exclude(csRecreating);
 }
 
+// From one foreign window to another the window moves and keeps its handle, as an editor panel does
+// between its host's window and its own form.
 void TWinControl::SetParentWindow(sys::HWND Value) {
   if (FParentWindow == Value) return;
+  const bool Moves = !Parent() && FHandle && FParentWindow && Value;
   FParentWindow = Value;
-  if (!Parent()) DestroyHandle();
+  if (Parent()) return;
+  if (!Moves) return DestroyHandle();
+  sys::SetParent(FHandle, Value);
+  sys::SetWindowPos(FHandle, nullptr, Left(), Top(), Width(), Height(), sys::SWP_NOZORDER | sys::SWP_NOACTIVATE);
 }
 
 void TWinControl::SetParent(TWinControl* AParent) {
@@ -351,7 +357,7 @@ void TWinControl::Realign() {
     return;
   }
   ControlState.Include(csAligning);
-  TAlignLayout::Arrange(*this);
+  AlignControls();
   ControlState.Exclude(csAligning);
 }
 
@@ -361,6 +367,8 @@ void TWinControl::Loaded() {
   FAlignPending = false;
   Realign();
 }
+
+void TWinControl::AlignControls() { TAlignLayout::Arrange(*this); }
 
 void TWinControl::EnableAlign() {
   if (--FAlignLevel > 0 || !FAlignPending) return;

@@ -72,6 +72,8 @@ class TWinControl : public TControl {
   // Makes the window anew (after a style change), if there is one.
   void RecreateWnd();
   sys::HWND ParentWindow() const { return FParentWindow; }
+  // Without a parent control: moves the window from one foreign window to another keeping its handle;
+  // to or from none the window is freed (made again on demand).
   void SetParentWindow(sys::HWND Value);
   // The control whose window Window is, or null.
   static TWinControl* FindControl(sys::HWND Window);
@@ -93,6 +95,7 @@ class TWinControl : public TControl {
   // being read from a form are deferred (a form's layout must not depend on the order of its properties).
   void Realign();
   void DisableAlign() { ++FAlignLevel; }
+  bool AlignDisabled() const { return FAlignLevel > 0; }
   void EnableAlign();
   void Loaded() override;
   TAlignPositionEvent OnAlignPosition;
@@ -122,16 +125,18 @@ class TWinControl : public TControl {
   void SetChildZOrder(TControl* Child, bool Topmost);
   // Repaints Rect (client coordinates) of the window, if there is one.
   void InvalidateArea(const TRect& Area);
+  // Paints the window's own face into DC before its windowless children are painted on top.
+  virtual void PaintWindow(sys::HDC DC);
 
  protected:
   virtual void CreateParams(TCreateParams& Params);
   virtual void CreateWindowHandle(const TCreateParams& Params);
   virtual void CreateHandle();
   virtual void DestroyWindowHandle();
-  // Paints the window's own face into DC before its windowless children are painted on top.
-  virtual void PaintWindow(sys::HDC DC);
   // Sends each visible windowless child that meets the clip WM_PAINT with DC, shifted and clipped to it.
   void PaintControls(sys::HDC DC);
+  // Places the aligned and anchored children once; Realign calls it outside nested and disabled aligning.
+  virtual void AlignControls();
   // Positions an alCustom child; the default asks OnAlignPosition.
   virtual void CustomAlignPosition(TControl* Control, int& NewLeft, int& NewTop, int& NewWidth, int& NewHeight,
                                    TRect& AlignRect);

@@ -213,4 +213,30 @@ TEST(GetLongHintTest, TakesThePartAfterTheBar) {
   EXPECT_EQ(GetLongHint(u"a|b|c"), u"b|c");
 }
 
+TEST_F(ControlsTest, OnlyAnOpaqueControlAtFullPaintAlphaCoversItsBounds) {
+  struct TCase {
+    bool Opaque;
+    int32_t Alpha;
+    TRect Covered;
+  };
+  TControlProbe* C = Child(Parent, Rect(5, 5, 45, 25));
+  for (const TCase& K : {TCase{true, 256, Rect(0, 0, 40, 20)}, TCase{true, 300, Rect(0, 0, 40, 20)},
+                         TCase{true, 255, Rect(0, 0, 0, 0)}, TCase{false, 256, Rect(0, 0, 0, 0)}}) {
+    if (K.Opaque) C->ControlStyle.Include(csOpaque);
+    else C->ControlStyle.Exclude(csOpaque);
+    C->PaintAlpha = K.Alpha;
+    TRect Covered;
+    C->GetRect_Opacity(Covered);
+    EXPECT_EQ(Covered, K.Covered) << K.Opaque << " " << K.Alpha;
+  }
+  TRect Outside;
+  C->GetRect_Outside(Outside);
+  EXPECT_EQ(Outside, Rect(0, 0, 40, 20));
+  const sys::HRGN Clip = C->GetRgn_BaseClip();
+  TRect Box;
+  EXPECT_EQ(sys::GetRgnBox(Clip, &Box), sys::SIMPLEREGION);
+  EXPECT_EQ(Box, Outside);
+  sys::DeleteObject(Clip);
+}
+
 }  // namespace

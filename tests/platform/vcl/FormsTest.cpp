@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "Display.h"
+#include "FormWriter.h"
 #include "Forms.h"
 #include "Resources.h"
 #include "TypeInfo.h"
@@ -253,6 +254,51 @@ TEST(FormsTest, DataModuleReadsItsResourceAndHearsItsEnd) {
   Module->DestroyedLog = &Destroyed;
   FreeComponent(Module);
   EXPECT_EQ(Destroyed, (std::vector<std::u16string>{u"ResModule"}));
+}
+
+// Registered from a static initialiser, which runs before those of the class library's own units.
+class TEarlyForm : public TForm {
+ public:
+  using TForm::TForm;
+  const char16_t* ClassName() const override { return u"TEarlyForm"; }
+};
+
+const bool EarlyFormRegistered = [] {
+  RegisterFormClasses();
+  RegisterClass<TEarlyForm, TForm>(u"TEarlyForm");
+  RegisterResource(u"TEarlyForm",
+                   u"object EarlyForm: TEarlyForm\n  Left = 5\n  Hint = 'form'\n  Padding.Left = 4\n"
+                   u"  ClientWidth = 120\n  ClientHeight = 80\n"
+                   u"  object Panel: TWinControl\n    Left = 0\n    Top = 0\n    Width = 10\n    Height = 10\n"
+                   u"    Align = alClient\n    Anchors = [akLeft, akRight]\n  end\nend\n");
+  return true;
+}();
+
+TEST(FormsTest, AFormIsAWindowedControlToTheFilerEvenWhenRegisteredEarly) {
+  ASSERT_TRUE(EarlyFormRegistered);
+  EXPECT_TRUE(FindClass(u"TEarlyForm")->InheritsFrom(FindClass(u"TWinControl")));
+  std::unique_ptr<TEarlyForm> Form(NewComponent<TEarlyForm>(nullptr));
+  EXPECT_EQ(Form->Hint(), u"form");
+  EXPECT_EQ(Form->Padding().Left(), 4);
+  ASSERT_EQ(Form->ControlCount(), 1);
+  TControl* Panel = Form->Controls(0);
+  EXPECT_EQ(Panel->Align(), alClient);
+  EXPECT_TRUE(Panel->Anchors().Contains(akRight));
+  EXPECT_EQ(Panel->Width(), 116) << "aligned to the client area the form read, inside its padding";
+}
+
+TEST(FormsTest, AFormWritesItsPlaceOnceAndItsSizeAsTheClientSize) {
+  std::unique_ptr<TEarlyForm> Form(NewComponent<TEarlyForm>(nullptr));
+  const std::u16string Text = WriteComponent(Form.get());
+  const auto Count = [&Text](const std::u16string& Line) {
+    size_t N = 0;
+    for (size_t At = Text.find(Line); At != std::u16string::npos; At = Text.find(Line, At + 1)) ++N;
+    return N;
+  };
+  EXPECT_EQ(Count(u"\n  Left = 5\n"), 1u);
+  EXPECT_EQ(Count(u"\n  ClientWidth = 120\n"), 1u);
+  EXPECT_EQ(Count(u"\n  Width = "), 0u);
+  EXPECT_EQ(Count(u"\n  Visible = "), 0u) << "a form is hidden by default";
 }
 
 }  // namespace

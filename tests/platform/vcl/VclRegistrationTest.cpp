@@ -257,4 +257,22 @@ TEST_F(VclRegistrationTest, BadValuesAreRejected) {
   }
 }
 
+TEST(TouchManagerRegistration, GesturesAreSetsWrittenOnlyWhenTheyDifferFromTheDefault) {
+  RegisterVclClasses();
+  TTouchManager Touch;
+  const TClassInfo* Info = ClassInfoOf(&Touch);
+  ASSERT_NE(Info, nullptr);
+  const TPropInfo* Gestures = Info->FindProperty(u"InteractiveGestures");
+  const TPropInfo* Options = Info->FindProperty(u"InteractiveGestureOptions");
+  ASSERT_NE(Gestures, nullptr);
+  ASSERT_NE(Options, nullptr);
+  EXPECT_TRUE(Gestures->IsDefault(&Touch));
+  EXPECT_TRUE(Options->IsDefault(&Touch));
+  EXPECT_TRUE(Gestures->Set(&Touch, TFormValue::OfSet({u"igZoom", u"igRotate"})));
+  EXPECT_EQ(Touch.InteractiveGestures(), (TInteractiveGestures{igZoom, igRotate}));
+  EXPECT_FALSE(Gestures->IsDefault(&Touch));
+  EXPECT_EQ(Gestures->Get(&Touch), TFormValue::OfSet({u"igZoom", u"igRotate"}));
+  EXPECT_FALSE(Options->Set(&Touch, TFormValue::OfSet({u"igoNoSuchOption"})));
+}
+
 }  // namespace

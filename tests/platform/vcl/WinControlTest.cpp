@@ -125,6 +125,22 @@ TEST_F(WinControlTest, DestroyingTheParentsWindowTakesTheChildrensAndRecreateMak
   EXPECT_EQ(TWinControl::FindControl(Panel->Handle()), Panel);
 }
 
+TEST_F(WinControlTest, BetweenForeignWindowsTheWindowMovesAndKeepsItsHandle) {
+  const sys::HWND Other = sys::CreateWindowEx(0, u"ForeignHost", u"", sys::WS_POPUP, 0, 0, 50, 50, nullptr, nullptr,
+                                              nullptr, nullptr);
+  const sys::HWND Window = Root->Handle();
+  for (const sys::HWND To : {Other, Host, Other}) {
+    Root->SetParentWindow(To);
+    ASSERT_TRUE(Root->HandleAllocated());
+    EXPECT_EQ(Root->Handle(), Window);
+    EXPECT_EQ(sys::GetParent(Window), To);
+  }
+  Root->SetParentWindow(nullptr);
+  EXPECT_FALSE(Root->HandleAllocated()) << "without a window to live in, the window goes";
+  EXPECT_FALSE(sys::IsWindow(Window));
+  sys::DestroyWindow(Other);
+}
+
 TEST_F(WinControlTest, AWindowWithoutAnyParentCannotBeMade) {
   auto* Orphan = new TWinControl(&Owner);
   Orphan->SetName(u"Orphan");
