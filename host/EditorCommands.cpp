@@ -109,7 +109,8 @@ int Editor(const Options& O) {
   Expect(O, 0, false);
   OpenX11Display();
   if (!O.SaveState.empty()) ExpectWritable(O.SaveState, "--save-state");
-  // A server gone while we write to it must end in the handler below, not in a signal.
+  // Neither a reader of our output that went away nor the X server may end the program by a signal: the
+  // write fails instead, and a lost server ends in the handler below, which saves the state.
   ::signal(SIGPIPE, SIG_IGN);
   EditorEvents Events(stdout);
   Session S(O.Plugin, Events, O.RefreshesPerBeat);

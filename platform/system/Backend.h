@@ -35,7 +35,7 @@ struct TopLevelInfo {
   DWORD Style;
   DWORD ExStyle;
   uintptr_t ForeignParent;  // a native window to live inside (X11 window id), 0 for none
-  std::u16string Title;     // the window's text, which the window manager shows
+  std::u16string Title;     // the window's text at creation, which the window manager shows
 };
 
 class Backend {
