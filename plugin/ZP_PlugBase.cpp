@@ -1,10 +1,13 @@
 #include "ZP_PlugBase.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Application.h"
+#include "DIBmp.h"
 #include "Forms.h"
 #include "Modules.h"
+#include "QuickControls.h"
 #include "QuickDispMetrics.h"
 #include "Unicode.h"
 #include "Windows.h"
@@ -104,11 +107,48 @@ TZymbalPlugBase::~TZymbalPlugBase() {
   SideOutputs.reset();
 }
 
-// Editor bookkeeping (0); popup navigation (23) and the editor picture (35) answer 0 while there is no
-// popup menu and no editor picture; every other message is the plugin class's.
+// Editor bookkeeping (0) and the editor picture (35); popup navigation (23) answers 0 while there is no
+// popup menu; every other message is the plugin class's.
 int32_t STDCALL TZymbalPlugBase::HandleMessage(int32_t Id, int32_t, intptr_t Value) {
   if (Id == 0) EditorShownOrHidden(reinterpret_cast<sys::HWND>(Value));
+  if (Id == 35 && Value) PictureOfEditor(*reinterpret_cast<TEditorPicture*>(Value));
   return 0;
+}
+
+namespace {
+
+// The framework control that stands for the editor window: the window's own, or its first child that is one.
+TWinControl* PictureControl(sys::HWND EditorWindow) {
+  TWinControl* Control = TWinControl::FindControl(EditorWindow);
+  if (!Control || dynamic_cast<TQuickWinControl*>(Control)) return Control;
+  for (int i = 0; i < Control->ControlCount(); ++i)
+    if (auto* Child = dynamic_cast<TQuickWinControl*>(Control->Controls(i))) return Child;
+  return Control;
+}
+
+// Bottom row first, three bytes a pixel, no padding.
+void CopyAs24Bit(TDIB& Bitmap, TEditorPicture& Picture) {
+  auto* Out = static_cast<uint8_t*>(Picture.Pixels);
+  for (int Y = Picture.OutHeight - 1; Y >= 0; --Y) {
+    const uint8_t* In = Bitmap.PixelPtr(0, Y);
+    for (int X = 0; X < Picture.OutWidth; ++X, In += 4, Out += 3) std::copy_n(In, 3, Out);
+  }
+}
+
+}  // namespace
+
+void TZymbalPlugBase::PictureOfEditor(TEditorPicture& Picture) {
+  if (!EditorWindow || Picture.OutWidth != 0 || !Picture.Pixels || Picture.Width <= 0 || Picture.Height <= 0) return;
+  TWinControl* Control = PictureControl(EditorWindow);
+  if (!Control) return;
+  const int Width = std::min(Control->Width(), static_cast<int>(Picture.Width));
+  const int Height = std::min(Control->Height(), static_cast<int>(Picture.Height));
+  if (Width <= 0 || Height <= 0) return;
+  TDIB Bitmap(Width, Height, 32, false);  // the windows composed into it paint through its device context
+  PaintWindowToDIB(Control, &Bitmap, 0, 0);
+  Picture.OutWidth = Width;
+  Picture.OutHeight = Height;
+  CopyAs24Bit(Bitmap, Picture);
 }
 
 void TZymbalPlugBase::EditorShownOrHidden(sys::HWND Parent) {

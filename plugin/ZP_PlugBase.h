@@ -64,6 +64,16 @@ class TPathManagerWrapper {
   intptr_t Manager;
 };
 
+// The host's picture request (message 35): its pixels and size; the plugin writes the size it drew.
+struct TEditorPicture {
+  void* Pixels;
+  int32_t Width;
+  int32_t Height;
+  int32_t Unused;
+  int32_t OutWidth;
+  int32_t OutHeight;
+};
+
 class TZymbalPlugBase : public TZymbalPlug {
  public:
   int32_t STDCALL HandleMessage(int32_t Id, int32_t Index, intptr_t Value) override;
@@ -90,6 +100,8 @@ class TZymbalPlugBase : public TZymbalPlug {
 
  private:
   void EditorShownOrHidden(sys::HWND Parent);
+  // Paints the editor into the host's 24-bit picture, once: only while it is shown and OutWidth is 0.
+  void PictureOfEditor(TEditorPicture& Picture);
   void CallEditorTimerTick() { EditorTimerTick(); }
   friend class TPlugHelper;
 };

@@ -598,13 +598,6 @@ void ScaleToPopupMetrics(TControl* Control) { ScaleToMetrics(Control, PopupMetri
 
 namespace {
 
-// An event that is a field of the control.
-template <typename C, auto Field>
-TPropInfo EventField(const char16_t* Name) {
-  using E = std::remove_cvref_t<decltype(std::declval<C&>().*Field)>;
-  return EventProperty<C>(Name, [](const C& P) { return P.*Field; }, [](C& P, E Value) { P.*Field = Value; });
-}
-
 // The filer reads through const instances; the touch manager itself is changed in place.
 TPersistent* TouchOf(const TControl& C) { return &const_cast<TControl&>(C).Touch(); }
 
@@ -613,16 +606,16 @@ std::vector<TPropInfo> PublishedOfBoth() {
   return {ClassProperty<TControl>(u"Touch", TouchOf),
           BooleanProperty<C>(
               u"NoScroll", [](const C& P) { return P.NoScroll(); }, [](C& P, bool V) { P.SetNoScroll(V); }, false),
-          EventField<C, &TControl::OnContextPopup>(u"OnContextPopup"),
-          EventField<C, &TControl::OnGesture>(u"OnGesture"),
-          EventField<C, &TControl::OnMouseEnter>(u"OnMouseEnter"),
-          EventField<C, &TControl::OnMouseLeave>(u"OnMouseLeave")};
+          FieldEvent<C, &TControl::OnContextPopup>(u"OnContextPopup"),
+          FieldEvent<C, &TControl::OnGesture>(u"OnGesture"),
+          FieldEvent<C, &TControl::OnMouseEnter>(u"OnMouseEnter"),
+          FieldEvent<C, &TControl::OnMouseLeave>(u"OnMouseLeave")};
 }
 
 void RegisterOnce() {
   RegisterClass<TQuickGraphicControl, TControl>(u"TQuickGraphicControl", PublishedOfBoth<TQuickGraphicControl>());
   std::vector<TPropInfo> Windowed = PublishedOfBoth<TQuickWinControl>();
-  Windowed.push_back(EventField<TQuickWinControl, &TWinControl::OnAlignPosition>(u"OnAlignPosition"));
+  Windowed.push_back(FieldEvent<TQuickWinControl, &TWinControl::OnAlignPosition>(u"OnAlignPosition"));
   RegisterClass<TQuickWinControl, TWinControl>(u"TQuickWinControl", Windowed);
   RegisterClass<TQuickCustomControl, TQuickWinControl>(u"TQuickCustomControl");
   RegisterClass<TExtraQuickCustomControl, TQuickCustomControl>(u"TExtraQuickCustomControl");

@@ -40,6 +40,10 @@ class TGraphicsObject : public TPersistent {
   }
 };
 
+// Horizontal and vertical placement of text in a box.
+enum TAlignment : uint8_t { taLeftJustify, taRightJustify, taCenter };
+enum TTextLayout : uint8_t { tlTop, tlCenter, tlBottom };
+
 enum TFontStyle : uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
 
 // A set of font styles.

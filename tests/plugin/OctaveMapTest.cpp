@@ -9,11 +9,9 @@
 #include "AllTools.h"
 #include "DIBmp.h"
 #include "HostObject.h"
-#include "PinnedFonts.h"
 #include "QuickFont.h"
 #include "RecordingHost.h"
 #include "ReferenceImage.h"
-#include "Session.h"
 
 namespace {
 
@@ -32,18 +30,8 @@ int RowY(int Key) { return (11 - Key) * 20 + 10; }
 
 class OctaveMapTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(testing_support::UsePinnedFonts());
-    host::RecordSharedFolder();
-    InitDIBmp();
-    InitQuickFont();
-    InitZP_PlugBase();
-  }
-  static void TearDownTestSuite() {
-    FinalizeZP_PlugBase();
-    FinalizeQuickFont();
-    FinalizeDIBmp();
-  }
+  static void SetUpTestSuite() { InitZP_PlugBase(); }
+  static void TearDownTestSuite() { FinalizeZP_PlugBase(); }
   void Click(TMouseButton Button, int X, int Y, TShiftState Shift = {}) {
     EditOctaveMap(*Plugin, Button, Shift, X, Y, Scale1);
   }

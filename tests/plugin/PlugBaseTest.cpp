@@ -8,6 +8,8 @@
 
 #include "Application.h"
 #include "Forms.h"
+#include "Windows.h"
+#include "WPControl.h"
 #include "HostObject.h"
 #include "Input.h"
 #include "Modules.h"
@@ -176,6 +178,83 @@ TEST_F(HintRoutingTest, AHintFromNoEditorGoesToTheFirstShownAndNoneWhileCaptured
   EXPECT_TRUE(A->Events.Hints.empty()) << "no poll while a control has the mouse";
   SetCaptureControl(nullptr);
   delete Other->Owner();
+}
+
+sys::LRESULT STDCALL PlainHostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
+  return sys::DefWindowProc(Window, Msg, WParam, LParam);
+}
+
+// A shown editor: a panel of 80 x 40 in a host window, blue with a red square at 10, 10 (8 x 8).
+class EditorPictureTest : public PlugBaseTest {
+ protected:
+  void SetUp() override {
+    PlugBaseTest::SetUp();
+    sys::WNDCLASSEX Class = {};
+    Class.cbSize = sizeof Class;
+    Class.lpfnWndProc = PlainHostProc;
+    Class.lpszClassName = u"PictureHost";
+    sys::RegisterClassEx(&Class);  // fails harmlessly after the first test
+    Host = sys::CreateWindowEx(0, u"PictureHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                               nullptr, nullptr);
+    auto* Form = new TPluginSupportForm(nullptr);
+    auto* Panel = new TWPControlForm(Form);
+    Panel->SetParent(Form);
+    Panel->SetBounds(0, 0, 80, 40);
+    Panel->SetColor(0x00FF0000);
+    auto* Square = new TWPControl(Form);
+    Square->SetParent(Panel);
+    Square->SetBounds(10, 10, 8, 8);
+    Square->SetColor(0x000000FF);
+    A->Plugin->EditorForm = Form;
+    ShowInHostWindow(Panel, Host);
+    A->Plugin->EditorWindow = Panel->Handle();
+  }
+  void TearDown() override {
+    A.reset();
+    sys::DestroyWindow(Host);
+    PlugBaseTest::TearDown();
+  }
+  TEditorPicture Ask(int Width, int Height, int OutWidth = 0) {
+    Pixels.assign(static_cast<size_t>(std::max(Width * Height * 3, 3)), 0x55);
+    TEditorPicture Picture{Pixels.data(), Width, Height, 0, OutWidth, 0};
+    A->Plugin->HandleMessage(35, 0, reinterpret_cast<intptr_t>(&Picture));
+    return Picture;
+  }
+  // The red, green and blue of the picture's pixel X, Y counted from its top row.
+  uint32_t Rgb(const TEditorPicture& P, int X, int Y) {
+    const uint8_t* B = Pixels.data() + (static_cast<size_t>(P.OutHeight - 1 - Y) * P.OutWidth + X) * 3;
+    return B[2] << 16 | B[1] << 8 | B[0];
+  }
+  sys::HWND Host = nullptr;
+  std::vector<uint8_t> Pixels;
+};
+
+TEST_F(EditorPictureTest, TheEditorIsPaintedBottomRowFirstAtMostAtItsSize) {
+  const TEditorPicture Whole = Ask(300, 300);
+  EXPECT_EQ(Whole.OutWidth, 80);
+  EXPECT_EQ(Whole.OutHeight, 40);
+  EXPECT_EQ(Rgb(Whole, 0, 0), 0x0000FFu);
+  EXPECT_EQ(Rgb(Whole, 12, 12), 0xFF0000u);
+  EXPECT_EQ(Rgb(Whole, 12, 30), 0x0000FFu) << "the square is near the top";
+  EXPECT_EQ(Pixels[80 * 40 * 3], 0x55) << "nothing past the rows of the picture";
+  const TEditorPicture Part = Ask(15, 15);
+  EXPECT_EQ(Part.OutWidth, 15);
+  EXPECT_EQ(Part.OutHeight, 15);
+  EXPECT_EQ(Rgb(Part, 14, 14), 0xFF0000u);
+}
+
+TEST_F(EditorPictureTest, RequestsItCannotServeLeaveTheRecordAlone) {
+  EXPECT_EQ(Ask(300, 300, 7).OutHeight, 0) << "out width already set";
+  EXPECT_EQ(Pixels[0], 0x55);
+  for (const auto& [Width, Height] : {std::pair{0, 10}, {10, 0}, {-5, 10}}) {
+    const TEditorPicture P = Ask(Width, Height);
+    EXPECT_EQ(P.OutWidth, 0) << Width << " x " << Height;
+  }
+  TEditorPicture NoPixels{nullptr, 100, 100, 0, 0, 0};
+  A->Plugin->HandleMessage(35, 0, reinterpret_cast<intptr_t>(&NoPixels));
+  EXPECT_EQ(NoPixels.OutWidth, 0);
+  A->Plugin->EditorWindow = nullptr;
+  EXPECT_EQ(Ask(300, 300).OutWidth, 0) << "no editor shown";
 }
 
 }  // namespace

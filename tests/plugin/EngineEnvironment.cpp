@@ -1,0 +1,29 @@
+// The tests that make plugin objects in this process rather than through the library get the library's
+// graphics and font units, started once with the pinned fonts and the build's shared folder, as the
+// library starts them under a host.
+#include <gtest/gtest.h>
+
+#include "DIBmp.h"
+#include "PinnedFonts.h"
+#include "QuickFont.h"
+#include "Session.h"
+
+namespace {
+
+class EngineEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    ASSERT_TRUE(testing_support::UsePinnedFonts());
+    host::RecordSharedFolder();
+    InitDIBmp();
+    InitQuickFont();
+  }
+  void TearDown() override {
+    FinalizeQuickFont();
+    FinalizeDIBmp();
+  }
+};
+
+const auto* const Registered = ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
+
+}  // namespace
