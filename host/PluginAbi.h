@@ -81,6 +81,20 @@ struct RefreshTiming {
   int32_t Reserved2;
 };
 
+// The record of message 35, a picture of the editor: the host gives the pixels and their size, the
+// plugin writes the size it drew (out width 0: no picture). Rows of 3 × OutWidth bytes (blue, green,
+// red), the picture's bottom row first.
+struct EditorPictureRecord {
+  uint8_t* Pixels;
+  int32_t Width;
+  int32_t Height;
+  int32_t Unused;
+  int32_t OutWidth;
+  int32_t OutHeight;
+};
+static_assert(sizeof(void*) != 4 ||
+              (offsetof(EditorPictureRecord, OutWidth) == 16 && sizeof(EditorPictureRecord) == 24));
+
 // Host menu entry answered to message 18.
 struct MenuEntry {
   const char* Caption;

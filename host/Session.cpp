@@ -1,8 +1,13 @@
 #include "Session.h"
 
+#include <cmath>
+
+#include "Display.h"
 #include "HostError.h"
 #include "MemoryStream.h"
+#include "MidiFile.h"
 #include "Modules.h"
+#include "Parameters.h"
 #include "Registry.h"
 #include "StateFile.h"
 #include "Unicode.h"
@@ -12,6 +17,7 @@ namespace host {
 namespace {
 
 constexpr int32_t InstanceTag = 1;
+constexpr int32_t SetAndUpdate = 0x11;
 
 std::string ExeFolder() {
   char16_t Buffer[4096];
@@ -26,6 +32,12 @@ const std::string& WithSharedFolder(const std::string& Path) {
   return Path;
 }
 
+sys::LONG Scaled(sys::LONG Value, double Factor) { return static_cast<sys::LONG>(std::lround(Value * Factor)); }
+
+sys::RECT Scaled(const sys::RECT& R, double Factor) {
+  return {Scaled(R.left, Factor), Scaled(R.top, Factor), Scaled(R.right, Factor), Scaled(R.bottom, Factor)};
+}
+
 }  // namespace
 
 void RecordSharedFolder() {
@@ -36,6 +48,19 @@ void RecordSharedFolder() {
   sys::RegSetValueEx(Key, u"Shared DLLs", 0, sys::REG_SZ, reinterpret_cast<const sys::BYTE*>(Folder.c_str()),
                      static_cast<sys::DWORD>((Folder.size() + 1) * sizeof(char16_t)));
   sys::RegCloseKey(Key);
+}
+
+void SetDisplayScale(double Scale) {
+  sys::DisplayConfig Config = sys::CurrentDisplayConfig();
+  const int PixelsPerInch = static_cast<int>(std::lround(Scale * 96));
+  const double Factor = static_cast<double>(PixelsPerInch) / Config.PixelsPerInch;
+  for (sys::MonitorConfig& Monitor : Config.Monitors) {
+    Monitor = {Scaled(Monitor.Bounds, Factor), Scaled(Monitor.Work, Factor),
+               static_cast<sys::UINT>(std::lround(Monitor.RawDpiX * Factor)),
+               static_cast<sys::UINT>(std::lround(Monitor.RawDpiY * Factor))};
+  }
+  Config.PixelsPerInch = PixelsPerInch;
+  sys::ConfigureDisplay(Config);
 }
 
 std::string DefaultPluginPath() { return ExeFolder() + "../lib/Trovanella.so"; }
@@ -57,6 +82,22 @@ void Session::LoadStateFile(const std::string& Path) {
   }
   MemoryStream Stream(std::move(Bytes));
   Plugin->ExchangeState(&Stream, false);
+}
+
+void Session::LoadStateAndSettings(const std::string& StatePath, const std::vector<std::string>& Settings) {
+  if (!StatePath.empty()) LoadStateFile(StatePath);
+  if (Settings.empty()) return;
+  const ParameterTable Table(*Plugin);
+  for (const std::string& Setting : Settings) {
+    const auto [Index, Value] = ParseAssignment(Table, Setting);
+    Plugin->AccessParameter(Index, Value, SetAndUpdate);
+  }
+}
+
+void Session::SaveStateFile(const std::string& Path) {
+  MemoryStream Stream;
+  Plugin->ExchangeState(&Stream, true);
+  WriteFileAtomically(Path, Stream.Bytes());
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 // settings store, the library loaded, the object created and told the host's refresh rate.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "HostObject.h"
 #include "PluginInstance.h"
@@ -16,6 +17,11 @@ std::string DefaultPluginPath();
 // the plugin's library search finds the companion libraries and fonts. Sessions do it before loading.
 void RecordSharedFolder();
 
+// Shows the plugin a display of Scale × 96 pixels per inch for this process: the configured display,
+// denser by the same factor in every direction (more pixels, the same size), as a high-resolution
+// monitor is. Takes effect for a plugin loaded afterwards, which reads the display when it loads.
+void SetDisplayScale(double Scale);
+
 class Session {
  public:
   Session(const std::string& PluginPath, HostEvents& Events, int32_t RefreshesPerBeat);
@@ -27,6 +33,10 @@ class Session {
 
   // Loads a state file through ExchangeState after checking that it is whole.
   void LoadStateFile(const std::string& Path);
+  // The state file (none when empty), then each "NAME=VALUE" setting; throws InputError naming the bad one.
+  void LoadStateAndSettings(const std::string& StatePath, const std::vector<std::string>& Settings);
+  // Saves the plugin's state through ExchangeState and writes it atomically (WriteFileAtomically).
+  void SaveStateFile(const std::string& Path);
 };
 
 }  // namespace host

@@ -1,12 +1,13 @@
-// trovanella-host: a small workstation that loads the plugin library and plays files through it.
+// trovanella-host: a small workstation that loads the plugin library, plays files through it and shows its editor.
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CommandLine.h"
+#include "EditorCommands.h"
 #include "HostError.h"
 #include "MemoryStream.h"
 #include "MidiFile.h"
@@ -19,65 +20,7 @@ namespace {
 
 using namespace host;
 
-constexpr int32_t SetAndUpdate = 0x11;
 constexpr int32_t GetFlag = 0x02;
-
-const char* const Usage =
-    "usage:\n"
-    "  trovanella-host render IN.mid -o OUT.mid [--state FILE] [--set NAME=VALUE ...] [--refresh-rate R]\n"
-    "  trovanella-host state make DESCRIPTION -o STATE\n"
-    "  trovanella-host state show STATE\n"
-    "options for every command: --plugin LIBRARY (default: the library installed beside the host)\n";
-
-struct Options {
-  std::vector<std::string> Positional;
-  std::string Output;
-  std::string State;
-  std::vector<std::string> Sets;
-  std::string Plugin = DefaultPluginPath();
-  int32_t RefreshesPerBeat = 24;
-};
-
-int32_t ParseRate(const std::string& Text) {
-  try {
-    size_t Used = 0;
-    const int Rate = std::stoi(Text, &Used);
-    if (Used == Text.size() && Rate >= 1 && Rate <= 960) return Rate;
-  } catch (const std::exception&) {
-  }
-  throw InputError("--refresh-rate takes a whole number of refreshes per beat from 1 to 960");
-}
-
-Options ParseOptions(int Argc, char** Argv, int First) {
-  Options O;
-  for (int i = First; i < Argc; ++i) {
-    const std::string Arg = Argv[i];
-    const bool HasValue = i + 1 < Argc;
-    auto Value = [&]() -> std::string {
-      if (!HasValue) throw InputError(Arg + " needs a value");
-      return Argv[++i];
-    };
-    if (Arg == "-o")
-      O.Output = Value();
-    else if (Arg == "--state")
-      O.State = Value();
-    else if (Arg == "--set")
-      O.Sets.push_back(Value());
-    else if (Arg == "--plugin")
-      O.Plugin = Value();
-    else if (Arg == "--refresh-rate")
-      O.RefreshesPerBeat = ParseRate(Value());
-    else if (Arg.rfind("-", 0) == 0)
-      throw InputError("unknown option " + Arg);
-    else
-      O.Positional.push_back(Arg);
-  }
-  return O;
-}
-
-void Expect(const Options& O, size_t Positional, bool NeedsOutput) {
-  if (O.Positional.size() != Positional || (NeedsOutput && O.Output.empty())) throw InputError(Usage);
-}
 
 int Render(const Options& O) {
   Expect(O, 1, true);
@@ -90,12 +33,7 @@ int Render(const Options& O) {
   Renderer Player(O.RefreshesPerBeat);
   Session S(O.Plugin, Player, O.RefreshesPerBeat);
   Player.Attach(*S.Plugin, S.Host);
-  if (!O.State.empty()) S.LoadStateFile(O.State);
-  const ParameterTable Table(*S.Plugin);
-  for (const std::string& Set : O.Sets) {
-    const auto [Index, Value] = ParseAssignment(Table, Set);
-    S.Plugin->AccessParameter(Index, Value, SetAndUpdate);
-  }
+  S.LoadStateAndSettings(O.State, O.Sets);
   MidiFile Out;
   std::exception_ptr Failure;
   std::thread Audio([&] {
@@ -162,6 +100,8 @@ int StateShow(const Options& O) {
 int Run(int Argc, char** Argv) {
   const std::string Command = Argc > 1 ? Argv[1] : "";
   if (Command == "render") return Render(ParseOptions(Argc, Argv, 2));
+  if (Command == "snapshot") return Snapshot(ParseOptions(Argc, Argv, 2));
+  if (Command == "editor") return Editor(ParseOptions(Argc, Argv, 2));
   if (Command == "state") {
     const Options O = ParseOptions(Argc, Argv, 2);
     const std::string Verb = O.Positional.empty() ? "" : O.Positional[0];

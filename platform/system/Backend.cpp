@@ -53,4 +53,28 @@ void PumpBackend() {
 
 int BackendWaitDescriptor() { return OnBackendThread() ? TheBackend().Instance->WaitDescriptor() : -1; }
 
+namespace {
+
+std::atomic<DisplayLostHandler> LostHandler{nullptr};
+std::atomic<void*> LostContext{nullptr};
+
+}  // namespace
+
+void RunDisplayLostHandler() {
+  void* Context = LostContext.load();
+  if (const DisplayLostHandler Handler = LostHandler.exchange(nullptr)) Handler(Context);
+}
+
 }  // namespace sys::detail
+
+namespace sys {
+
+const char* WindowSystemName() { return detail::CurrentBackend().Name(); }
+
+void SetDisplayLostHandler(DisplayLostHandler Handler, void* Context) {
+  detail::LostHandler = nullptr;
+  detail::LostContext = Context;
+  detail::LostHandler = Handler;
+}
+
+}  // namespace sys

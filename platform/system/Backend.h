@@ -1,15 +1,33 @@
 #pragma once
 // The window system's backend: where top-level windows are shown and where real input comes from.
 // Headless keeps a virtual screen in memory; X11 shows real windows. The window code calls the
-// backend; the backend turns native input into the injection calls of Input.h. Internal.
+// backend; the backend turns native input into the injection calls of Input.h. Internal, but for the
+// two calls in namespace sys below, which hosts use.
 //
 // Chosen once, at the first window: TROVANELLA_DISPLAY=x11 (and an X display that opens) gives X11;
 // anything else, or no display, gives headless.
 #include <cstdint>
+#include <string>
 
 #include "DeviceTarget.h"
 
+namespace sys {
+
+// The backend's name, "headless" or "x11"; asking chooses it when no window has yet. [ui-thread]
+SYS_EXPORT const char* WindowSystemName();
+
+// Called once when the connection to the display server is lost, just before the process ends with
+// status 1: the last chance to save what would be lost. The window system is gone by then, so the
+// handler must not call window functions. Null removes it. [any-thread]
+using DisplayLostHandler = void (*)(void* Context);
+SYS_EXPORT void SetDisplayLostHandler(DisplayLostHandler Handler, void* Context);
+
+}  // namespace sys
+
 namespace sys::detail {
+
+// Runs the handler that SetDisplayLostHandler set, if any; the backends call it. [any-thread]
+void RunDisplayLostHandler();
 
 struct TopLevelInfo {
   HWND Window;
@@ -17,6 +35,7 @@ struct TopLevelInfo {
   DWORD Style;
   DWORD ExStyle;
   uintptr_t ForeignParent;  // a native window to live inside (X11 window id), 0 for none
+  std::u16string Title;     // the window's text at creation, which the window manager shows
 };
 
 class Backend {

@@ -175,7 +175,7 @@ void TellBackendCreated(HWND Window) {
     std::lock_guard Lock(WindowLock());
     const WindowData* Data = LookUp(Window);
     if (!Data || Data->Parent || Data->MessageOnly) return;
-    Info = {Window, Data->Rect, Data->Style, Data->ExStyle, Data->ForeignParent};
+    Info = {Window, Data->Rect, Data->Style, Data->ExStyle, Data->ForeignParent, Data->Text};
   }
   CurrentBackend().Created(Info);
 }

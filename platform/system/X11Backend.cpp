@@ -29,6 +29,7 @@
 #include "Messages.h"
 #include "Painting.h"
 #include "RegionData.h"
+#include "Unicode.h"
 #include "Windows.h"
 #include "X11Translate.h"
 
@@ -46,10 +47,13 @@ int OnXError(Display*, XErrorEvent* Error) {
   return 0;
 }
 
-// Xlib gives no way back from a lost connection, so the program ends here instead of hanging.
+// Xlib gives no way back from a lost connection, so the program ends here instead of hanging; its
+// host may save its work first.
 int OnXConnectionLost(Display*) {
   std::fputs("trovanella: the X server connection was lost\n", stderr);
   std::fflush(stderr);
+  RunDisplayLostHandler();
+  std::fflush(nullptr);
   _exit(1);
 }
 
@@ -155,6 +159,7 @@ class X11Backend final : public Backend {
   XWindowRecord* Find(HWND Window);
   HWND FindByX(Window Id) const;
   void SetFrameHints(Window Id, const RECT& Rect);
+  void SetTitle(Window Id, const std::u16string& Title);
   void Place(HWND Window, XWindowRecord& Record);
   bool PresentShared(XWindowRecord& Record, const Surface& Pixels, const RECT& R);
   void PresentPlain(const XWindowRecord& Record, const Surface& Pixels, const RECT& R);
@@ -176,7 +181,7 @@ class X11Backend final : public Backend {
   GC Gc;
   bool UseShared;
   bool HasShape;
-  Atom WmProtocols, WmDeleteWindow, WindowOpacity;
+  Atom WmProtocols, WmDeleteWindow, WindowOpacity, WmName, Utf8String;
   Cursor Arrow, EmptyCursor, CurrentCursor, ImageCursor = None;
   bool PointerVisible = true;
   std::unordered_map<HWND, XWindowRecord> Windows;
@@ -200,6 +205,8 @@ X11Backend::X11Backend(Display* D, bool SharedMemory)
       WmProtocols(XInternAtom(D, "WM_PROTOCOLS", False)),
       WmDeleteWindow(XInternAtom(D, "WM_DELETE_WINDOW", False)),
       WindowOpacity(XInternAtom(D, "_NET_WM_WINDOW_OPACITY", False)),
+      WmName(XInternAtom(D, "_NET_WM_NAME", False)),
+      Utf8String(XInternAtom(D, "UTF8_STRING", False)),
       Arrow(XCreateFontCursor(D, XC_left_ptr)),
       EmptyCursor(MakeEmptyCursor(D, Root)),
       CurrentCursor(Arrow) {
@@ -268,6 +275,7 @@ void X11Backend::Created(const TopLevelInfo& Info) {
   if (!Popup && !Record.Foreign) {
     XSetWMProtocols(D, Record.Id, &WmDeleteWindow, 1);
     SetFrameHints(Record.Id, R);
+    SetTitle(Record.Id, Info.Title);
   }
   Record.Placed = !Record.Foreign;
   Windows[Info.Window] = std::move(Record);
@@ -296,6 +304,15 @@ void X11Backend::SetFrameHints(Window Id, const RECT& Rect) {
   char Name[] = "trovanella";
   XClassHint Class = {Name, Name};
   XSetClassHint(D, Id, &Class);
+}
+
+// The title in UTF-8 under both names, the old one and the one that says it is UTF-8.
+void X11Backend::SetTitle(Window Id, const std::u16string& Title) {
+  const std::string Text = Utf16ToUtf8(Title);
+  const auto* Bytes = reinterpret_cast<const unsigned char*>(Text.c_str());
+  const int Length = static_cast<int>(Text.size());
+  XChangeProperty(D, Id, XA_WM_NAME, Utf8String, 8, PropModeReplace, Bytes, Length);
+  XChangeProperty(D, Id, WmName, Utf8String, 8, PropModeReplace, Bytes, Length);
 }
 
 void X11Backend::Destroyed(HWND Window) {

@@ -10,9 +10,9 @@
 #include <set>
 #include <tuple>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "HostProcess.h"
 #include "MidiFile.h"
 #include "MidiFixtures.h"
 
@@ -23,23 +23,6 @@ namespace {
 using host::MidiEvent;
 using host::MidiFile;
 using namespace host::fixture;
-
-struct Result {
-  int Status;
-  std::string Output;
-};
-
-Result RunHost(const std::string& Arguments) {
-  const std::string Command = std::string("'") + TROVANELLA_HOST + "' " + Arguments + " 2>&1";
-  FILE* Pipe = popen(Command.c_str(), "r");
-  std::string Output;
-  char Buffer[512];
-  while (size_t n = fread(Buffer, 1, sizeof Buffer, Pipe)) Output.append(Buffer, n);
-  const int Status = pclose(Pipe);
-  return {WIFEXITED(Status) ? WEXITSTATUS(Status) : -1, Output};
-}
-
-std::string Example(const std::string& Name) { return std::string(TROVANELLA_EXAMPLES) + "/" + Name; }
 
 // Note-ons by tick and channel: the keys that start there.
 std::multimap<uint32_t, int> NoteOns(const host::MidiFile& File, std::set<int>* Channels = nullptr) {

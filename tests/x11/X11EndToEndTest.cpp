@@ -5,27 +5,21 @@
 // After the test framework: Xlib's macros (None, Bool) would clash with its names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
-#include "XvfbServer.h"
+#include "ChildProcess.h"
+#include "XvfbTest.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr auto Patience = std::chrono::seconds(10);  // only a failing run waits this long
+using trovanella_test::Clock;
+using trovanella_test::Patience;
 
 // The demo's window (see X11Demo.cpp).
 constexpr int WindowX = 100;
@@ -33,107 +27,17 @@ constexpr int WindowY = 80;
 constexpr int WindowWidth = 240;
 constexpr int WindowHeight = 160;
 
-// x11_demo running on a display, with its standard output read line by line.
-class DemoProcess {
+// x11_demo on a display, ending by itself after 20 seconds.
+class DemoProcess : public trovanella_test::ChildProcess {
  public:
-  explicit DemoProcess(const std::string& DisplayName) {
-    int Out[2], Err[2];
-    if (pipe(Out) != 0 || pipe(Err) != 0) return;
-    Pid = fork();
-    if (Pid == 0) {
-      dup2(Out[1], STDOUT_FILENO);
-      dup2(Err[1], STDERR_FILENO);
-      setenv("DISPLAY", DisplayName.c_str(), 1);
-      setenv("TROVANELLA_DISPLAY", "x11", 1);
-      execl(X11_DEMO_PATH, X11_DEMO_PATH, "20", nullptr);
-      _exit(127);
-    }
-    close(Out[1]);
-    close(Err[1]);
-    OutFd = Out[0];
-    ErrFd = Err[0];
-  }
-  ~DemoProcess() {
-    if (Pid > 0) {
-      kill(Pid, SIGKILL);
-      waitpid(Pid, nullptr, 0);
-    }
-    if (OutFd >= 0) close(OutFd);
-    if (ErrFd >= 0) close(ErrFd);
-  }
-
-  // Reads lines until one equals Wanted; all lines read since the last call go to Lines().
-  bool WaitForLine(const std::string& Wanted) {
-    const auto Deadline = Clock::now() + Patience;
-    while (Clock::now() < Deadline) {
-      if (TakeLine(Wanted)) return true;
-      pollfd Poll = {OutFd, POLLIN, 0};
-      if (poll(&Poll, 1, 100) > 0 && !ReadSome()) return TakeLine(Wanted);
-    }
-    return false;
-  }
-  std::vector<std::string> TakeLines() { return std::exchange(Seen, {}); }
-
-  // The exit status, or -1 when the demo has not ended in time.
-  int WaitForExit() {
-    const auto Deadline = Clock::now() + Patience;
-    while (Clock::now() < Deadline) {
-      int ExitState = 0;
-      if (waitpid(Pid, &ExitState, WNOHANG) == Pid) {
-        Pid = -1;
-        return WIFEXITED(ExitState) ? WEXITSTATUS(ExitState) : 128;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-  std::string ErrorOutput() {
-    std::string All;
-    char Buffer[512];
-    fcntl(ErrFd, F_SETFL, O_NONBLOCK);
-    for (ssize_t N; (N = read(ErrFd, Buffer, sizeof Buffer)) > 0;) All.append(Buffer, static_cast<size_t>(N));
-    return All;
-  }
-
- private:
-  bool ReadSome() {
-    char Buffer[512];
-    const ssize_t N = read(OutFd, Buffer, sizeof Buffer);
-    if (N <= 0) return false;
-    Pending.append(Buffer, static_cast<size_t>(N));
-    return true;
-  }
-  // Moves complete lines to Seen; true once Wanted was among them.
-  bool TakeLine(const std::string& Wanted) {
-    bool Found = false;
-    for (size_t End; (End = Pending.find('\n')) != std::string::npos; Pending.erase(0, End + 1)) {
-      Seen.push_back(Pending.substr(0, End));
-      Found |= Seen.back() == Wanted;
-    }
-    return Found || std::find(Seen.begin(), Seen.end(), Wanted) != Seen.end();
-  }
-
-  pid_t Pid = -1;
-  int OutFd = -1;
-  int ErrFd = -1;
-  std::string Pending;
-  std::vector<std::string> Seen;
+  explicit DemoProcess(const std::string& DisplayName) : ChildProcess(DisplayName, {X11_DEMO_PATH, "20"}) {}
 };
 
-class X11EndToEnd : public ::testing::Test {
+class X11EndToEnd : public trovanella_test::XvfbTest<X11EndToEnd> {
  protected:
-  static void SetUpTestSuite() {
-    if (!trovanella_test::IsInstalled("Xvfb") || !trovanella_test::IsInstalled("xdotool")) return;
-    Server = std::make_unique<trovanella_test::XvfbServer>();
-    if (!Server->Start()) Server.reset();
-  }
-  static void TearDownTestSuite() { Server.reset(); }
-
   void SetUp() override {
-    if (!trovanella_test::IsInstalled("Xvfb") || !trovanella_test::IsInstalled("xdotool")) {
-      GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    }
-    ASSERT_TRUE(Server) << "Xvfb did not start";
+    XvfbTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     Demo = std::make_unique<DemoProcess>(Server->Name());
     ASSERT_TRUE(Demo->WaitForLine("painted"));
     Demo->TakeLines();
@@ -144,11 +48,8 @@ class X11EndToEnd : public ::testing::Test {
     ASSERT_EQ(std::system(Line.c_str()), 0) << Line;
   }
 
-  static std::unique_ptr<trovanella_test::XvfbServer> Server;
   std::unique_ptr<DemoProcess> Demo;
 };
-
-std::unique_ptr<trovanella_test::XvfbServer> X11EndToEnd::Server;
 
 std::vector<std::string> WithoutMoves(const std::vector<std::string>& Lines) {
   std::vector<std::string> Kept;

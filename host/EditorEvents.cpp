@@ -1,0 +1,19 @@
+#include "EditorEvents.h"
+
+#include <algorithm>
+
+namespace host {
+
+void EditorEvents::ParamEdited(int32_t, int32_t Index, int32_t Value) {
+  std::fprintf(Out, "param %d = %d\n", static_cast<int>(Index), static_cast<int>(Value));
+  std::fflush(Out);
+}
+
+void EditorEvents::HintText(int32_t, const std::string& Text) {
+  std::string Line = Text;
+  std::replace_if(Line.begin(), Line.end(), [](char C) { return C == '\n' || C == '\r'; }, ' ');
+  std::fprintf(Out, "hint: %s\n", Line.c_str());
+  std::fflush(Out);
+}
+
+}  // namespace host
