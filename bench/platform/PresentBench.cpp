@@ -1,10 +1,13 @@
 // Presenting a full 775 x 373 update to an X window: through MIT-SHM and through plain XPutImage,
-// beside a memcpy of the same bytes, the physical limit. Each present waits until the server has
-// drawn it. Uses $DISPLAY, or a private Xvfb when there is none.
+// beside a memcpy of the same bytes, the physical limit. The backing store comes from the backend as
+// a window's does (in a shared segment when it can be), and the present is the call the window code
+// makes for a dirty window; each waits until the server has drawn it. Uses $DISPLAY, or a private
+// Xvfb when there is none.
 //
-// Goal: a present within 2x the memcpy.
+// Goal: a shared-memory present within 5x the memcpy.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -47,13 +50,15 @@ void Present(benchmark::State& State, bool SharedMemory) {
   }
   // A window handle the backend only uses as a key: no window code is involved.
   const HWND Window = reinterpret_cast<HWND>(uintptr_t{0x1000});
-  X11->Created({Window, {0, 0, Width, Height}, WS_POPUP, 0, 0});
+  X11->Created({Window, {0, 0, Width, Height}, WS_POPUP, 0, 0, u"presentbench"});
   X11->Shown(Window, true);
-  std::vector<uint32_t> Pixels = Picture();
-  const detail::Surface Store = {Pixels.data(), Width, Height, Width * 4};
+  const std::unique_ptr<detail::StoreMemory> Memory = X11->NewStore(Width, Height);
+  const std::vector<uint32_t> Pixels = Picture();
+  std::copy(Pixels.begin(), Pixels.end(), Memory->Bits);
+  const detail::Surface Store = {Memory->Bits, Width, Height, Width * 4};
   const RECT Everything = {0, 0, Width, Height};
   for (auto _ : State) {
-    X11->Present(Window, Store, Everything);
+    X11->Present(Window, Store, *Memory, Everything);
     detail::SyncX11Backend(*X11);
   }
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Bytes));

@@ -1,8 +1,10 @@
 // Picks the backend once, on the first thread that needs one; that thread pumps its input.
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "Backend.h"
 #include "Headless.h"
@@ -36,7 +38,16 @@ bool OnBackendThread() {
   return TheBackend().Thread == GetCurrentThreadId();
 }
 
+struct OrdinaryStore final : StoreMemory {
+  explicit OrdinaryStore(size_t Count) : Pixels(Count) { Bits = Pixels.data(); }
+  std::vector<uint32_t> Pixels;
+};
+
 }  // namespace
+
+std::unique_ptr<StoreMemory> Backend::NewStore(int Width, int Height) {
+  return std::make_unique<OrdinaryStore>(size_t(std::max(0, Width)) * size_t(std::max(0, Height)));
+}
 
 Backend& CurrentBackend() {
   Chosen& B = TheBackend();

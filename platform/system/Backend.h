@@ -7,6 +7,7 @@
 // Chosen once, at the first window: TROVANELLA_DISPLAY=x11 (and an X display that opens) gives X11;
 // anything else, or no display, gives headless.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "DeviceTarget.h"
@@ -38,6 +39,13 @@ struct TopLevelInfo {
   std::u16string Title;     // the window's text at creation, which the window manager shows
 };
 
+// The pixels of a top-level window's backing store: ordinary memory, or memory the backend shares with
+// the display so that presenting copies nothing of ours.
+struct StoreMemory {
+  virtual ~StoreMemory() = default;
+  uint32_t* Bits = nullptr;  // Width x Height pixels, rows of Width
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -50,8 +58,11 @@ class Backend {
   // Layered alpha 0..255 and the window region (null: none), in window coordinates.
   virtual void Shape(HWND Window, uint8_t Alpha, HRGN Region) = 0;
   virtual void Raised(HWND Window) = 0;
-  // The window's backing store changed inside Dirty (window coordinates).
-  virtual void Present(HWND Window, const Surface& Pixels, const RECT& Dirty) = 0;
+  // Memory for a backing store of Width x Height pixels (either may be 0), which Present is then given.
+  // Called with WindowLock() held: takes only the libraries' own locks. Ordinary memory here.
+  virtual std::unique_ptr<StoreMemory> NewStore(int Width, int Height);
+  // The window's backing store (Pixels, in Memory) changed inside Dirty (window coordinates).
+  virtual void Present(HWND Window, const Surface& Pixels, const StoreMemory& Memory, const RECT& Dirty) = 0;
 
   // The cursor: an image (null: the arrow) with its hot spot, shown or hidden, moved or confined.
   virtual void SetCursorImage(const Surface* Image, POINT HotSpot) = 0;

@@ -59,7 +59,7 @@ class HeadlessBackend : public Backend {
     Record.Shape = Region ? RegionRects(Region) : std::vector<RECT>{};
   }
   void Raised(HWND) override {}
-  void Present(HWND Window, const Surface& Pixels, const RECT& Dirty) override {
+  void Present(HWND Window, const Surface& Pixels, const StoreMemory&, const RECT& Dirty) override {
     Presented& Record = Windows[Window];
     const int Width = WidthOf(Record.ScreenRect);
     RECT Area = {0, 0, std::min(Width, int(Pixels.Width)), std::min(HeightOf(Record.ScreenRect), int(Pixels.Height))};
@@ -124,7 +124,7 @@ bool CaptureWindow(HWND Window, std::vector<uint32_t>& Pixels, SIZE& Size) {
   Size = {WidthOf(Area), HeightOf(Area)};
   Pixels.resize(size_t(Size.cx) * Size.cy);
   for (int Y = 0; Y < Size.cy; ++Y) {
-    std::memcpy(&Pixels[size_t(Y) * Size.cx], &Top->Store[size_t(Y + Area.top) * Store.right + Area.left],
+    std::memcpy(&Pixels[size_t(Y) * Size.cx], &Top->StoreSurface.Bits[size_t(Y + Area.top) * Store.right + Area.left],
                 size_t(Size.cx) * 4);
   }
   return true;

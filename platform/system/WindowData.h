@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Backend.h"
 #include "DeviceTarget.h"
 #include "Locks.h"
 #include "Windows.h"
@@ -47,7 +48,8 @@ struct WindowData {
   bool Frame = false;
   bool InternalPaint = false;
   // Top-level windows: the backing store (window rectangle, top row first) and its unpresented part.
-  std::vector<uint32_t> Store;
+  // Shared: a present keeps the memory it reads alive while the window is resized.
+  std::shared_ptr<const StoreMemory> Store;
   Surface StoreSurface;
   RECT Dirty = {};
 };

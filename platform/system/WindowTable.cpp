@@ -207,29 +207,34 @@ std::vector<RECT> VisibleRects(const WindowData& Window, bool WholeWindow, bool 
 void ResizeStore(WindowData& Top) {
   const int Width = std::max(0, int(Top.Rect.right - Top.Rect.left));
   const int Height = std::max(0, int(Top.Rect.bottom - Top.Rect.top));
-  if (Width == Top.StoreSurface.Width && Height == Top.StoreSurface.Height) return;
-  std::vector<uint32_t> Store(size_t(Width) * Height, 0xFF000000u);
+  if (Top.Store && Width == Top.StoreSurface.Width && Height == Top.StoreSurface.Height) return;
+  std::shared_ptr<const StoreMemory> Store = CurrentBackend().NewStore(Width, Height);
+  const Surface Pixels = {Store->Bits, Width, Height, Width * 4};
+  std::fill_n(Pixels.Bits, size_t(Width) * Height, 0xFF000000u);
   const int KeepWidth = std::min(Width, int(Top.StoreSurface.Width));
   for (int Y = 0; Y < std::min(Height, int(Top.StoreSurface.Height)); ++Y) {
-    std::memcpy(&Store[size_t(Y) * Width], &Top.Store[size_t(Y) * Top.StoreSurface.Width], KeepWidth * 4u);
+    std::memcpy(&Pixels.Bits[size_t(Y) * Width], &Top.StoreSurface.Bits[size_t(Y) * Top.StoreSurface.Width],
+                KeepWidth * 4u);
   }
   Top.Store = std::move(Store);
-  Top.StoreSurface = {Top.Store.data(), Width, Height, Width * 4};
+  Top.StoreSurface = Pixels;
   Top.Dirty = {};
 }
 
 void PresentDirty(HWND Top) {
+  std::shared_ptr<const StoreMemory> Memory;
   Surface Pixels;
   RECT Dirty;
   {
     std::lock_guard Lock(WindowLock());
     WindowData* Data = LookUp(Top);
-    if (!Data || Data->Parent || Data->MessageOnly || IsRectEmpty(&Data->Dirty)) return;
+    if (!Data || Data->Parent || Data->MessageOnly || !Data->Store || IsRectEmpty(&Data->Dirty)) return;
+    Memory = Data->Store;
     Pixels = Data->StoreSurface;
     Dirty = Data->Dirty;
     Data->Dirty = {};
   }
-  CurrentBackend().Present(Top, Pixels, Dirty);
+  CurrentBackend().Present(Top, Pixels, *Memory, Dirty);
 }
 
 // The helpers that other units reach through WindowInternals.h.

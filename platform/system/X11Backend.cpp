@@ -1,7 +1,7 @@
 #include "X11Backend.h"
 
-// Sections: the connection and its error handlers; windows; presenting (shared memory, plain);
-// cursors; events into injected input; the factory.
+// Sections: the connection and its error handlers; backing stores in shared memory; windows;
+// presenting (shared memory, plain); cursors; events into injected input; the factory.
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,8 +9,11 @@
 #include <X11/cursorfont.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/shape.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -75,6 +78,24 @@ bool SharedMemoryAllowed(const X11Options& Options) {
   return Options.SharedMemory && !(Setting && std::strcmp(Setting, "0") == 0);
 }
 
+// Only a server on this machine can read our segments: one elsewhere might even find another
+// segment under the same id.
+bool ServerIsLocal(Display* D) {
+  sockaddr_storage Peer = {};
+  socklen_t Length = sizeof Peer;
+  if (getpeername(ConnectionNumber(D), reinterpret_cast<sockaddr*>(&Peer), &Length) != 0) return false;
+  if (Peer.ss_family == AF_UNIX) return true;
+  if (Peer.ss_family == AF_INET) {
+    return (ntohl(reinterpret_cast<const sockaddr_in&>(Peer).sin_addr.s_addr) >> 24) == 127;
+  }
+  if (Peer.ss_family == AF_INET6) {
+    const in6_addr& Address = reinterpret_cast<const sockaddr_in6&>(Peer).sin6_addr;
+    return IN6_IS_ADDR_LOOPBACK(&Address) ||
+           (IN6_IS_ADDR_V4MAPPED(&Address) && Address.s6_addr[12] == 127);
+  }
+  return false;
+}
+
 // Our pixels are B, G, R, A bytes: the server must take 32-bit pixels of that order as they are.
 bool IsTrueColour32(Display* D) {
   const int Screen = DefaultScreen(D);
@@ -98,28 +119,72 @@ RECT Clipped(const RECT& Dirty, const Surface& Pixels) {
   return Result;
 }
 
-// Whole rows of equal stride go in one copy, which lets the copy use its fastest stores.
-void CopyRect(const Surface& Pixels, XImage& To, const RECT& R) {
-  const char* From = reinterpret_cast<const char*>(Pixels.Bits);
-  const size_t Stride = static_cast<size_t>(Pixels.Stride), ToStride = static_cast<size_t>(To.bytes_per_line);
-  if (R.left == 0 && R.right == Pixels.Width && Stride == ToStride) {
-    std::memcpy(To.data + R.top * Stride, From + R.top * Stride, (R.bottom - R.top) * Stride);
-    return;
+// The display, closed when the backend and the last backing store in one of its segments are gone
+// (the window table may outlive the backend at exit).
+struct Connection {
+  explicit Connection(Display* D) : D(D) {}
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { XCloseDisplay(D); }
+  Display* const D;
+};
+
+// ---- backing stores in shared memory -------------------------------------------------------------------
+
+// A window's backing store inside a segment that the server reads when we present: no copy of ours.
+// The segment is marked for removal as soon as both sides have it, so the system frees it however the
+// program ends.
+struct SharedStore final : StoreMemory {
+  explicit SharedStore(std::shared_ptr<Connection> Server) : Server(std::move(Server)) {}
+  ~SharedStore() override;
+  std::shared_ptr<Connection> Server;
+  XShmSegmentInfo Info{};
+  XImage* Image = nullptr;
+};
+
+// The server detaches at once, so the segment is gone when the store is.
+SharedStore::~SharedStore() {
+  if (Info.shmaddr) {
+    XShmDetach(Server->D, &Info);
+    XSync(Server->D, False);
+    shmdt(Info.shmaddr);
   }
-  const size_t RowBytes = static_cast<size_t>(R.right - R.left) * 4;
-  for (LONG Y = R.top; Y < R.bottom; ++Y) {
-    std::memcpy(To.data + Y * ToStride + R.left * 4, From + Y * Stride + R.left * 4, RowBytes);
+  if (Image) {
+    Image->data = nullptr;  // not ours to free: it is the segment
+    XDestroyImage(Image);
   }
 }
 
-// ---- records ----------------------------------------------------------------------------------------------
+// Null when the segment cannot be made or the server cannot attach it (it says BadAccess).
+std::unique_ptr<SharedStore> MakeSharedStore(const std::shared_ptr<Connection>& Server, int Width, int Height) {
+  Display* D = Server->D;
+  auto Store = std::make_unique<SharedStore>(Server);
+  Store->Image = XShmCreateImage(D, DefaultVisual(D, DefaultScreen(D)), 24, ZPixmap, nullptr, &Store->Info,
+                                 static_cast<unsigned>(Width), static_cast<unsigned>(Height));
+  if (!Store->Image || Store->Image->bytes_per_line != Width * 4) return nullptr;
+  Store->Info.shmid = shmget(IPC_PRIVATE, size_t(Width) * 4 * size_t(Height), IPC_CREAT | 0600);
+  if (Store->Info.shmid < 0) return nullptr;
+  void* Address = shmat(Store->Info.shmid, nullptr, 0);
+  bool Attached = false;
+  if (Address != reinterpret_cast<void*>(-1)) {
+    Store->Info.shmaddr = Store->Image->data = static_cast<char*>(Address);
+    Store->Info.readOnly = True;
+    LastXError = 0;
+    Attached = XShmAttach(D, &Store->Info);
+    XSync(D, False);
+    Attached = Attached && LastXError == 0;
+  }
+  shmctl(Store->Info.shmid, IPC_RMID, nullptr);  // freed once both sides detach
+  if (!Attached) {
+    if (Address != reinterpret_cast<void*>(-1)) shmdt(Address);
+    Store->Info.shmaddr = nullptr;
+    return nullptr;
+  }
+  Store->Bits = reinterpret_cast<uint32_t*>(Address);
+  return Store;
+}
 
-// A shared memory segment the server reads a window's pixels from.
-struct SharedImage {
-  XShmSegmentInfo Info{};
-  XImage* Image = nullptr;
-  unsigned long PutSerial = 0;  // the last put from it; the server may read until it has handled it
-};
+// ---- records ----------------------------------------------------------------------------------------------
 
 struct XWindowRecord {
   Window Id = 0;
@@ -128,12 +193,11 @@ struct XWindowRecord {
   POINT ParentOrigin = {0, 0};    // the parent's origin on the screen
   RECT Known = {};                // the screen rectangle the server has, as we asked or heard
   unsigned long ConfigureSerial = 0;  // configure events before this request are stale
-  std::unique_ptr<SharedImage> Shared;
 };
 
 class X11Backend final : public Backend {
  public:
-  X11Backend(Display* D, bool SharedMemory);
+  X11Backend(std::shared_ptr<Connection> Server, bool SharedMemory);
   ~X11Backend() override;
   const char* Name() const override { return "x11"; }
 
@@ -143,7 +207,8 @@ class X11Backend final : public Backend {
   void Shown(HWND Window, bool Visible) override;
   void Shape(HWND Window, uint8_t Alpha, HRGN Region) override;
   void Raised(HWND Window) override;
-  void Present(HWND Window, const Surface& Pixels, const RECT& Dirty) override;
+  std::unique_ptr<StoreMemory> NewStore(int Width, int Height) override;
+  void Present(HWND Window, const Surface& Pixels, const StoreMemory& Memory, const RECT& Dirty) override;
 
   void SetCursorImage(const Surface* Image, POINT HotSpot) override;
   void ShowPointer(bool Visible) override;
@@ -161,10 +226,7 @@ class X11Backend final : public Backend {
   void SetFrameHints(Window Id, const RECT& Rect);
   void SetTitle(Window Id, const std::u16string& Title);
   void Place(HWND Window, XWindowRecord& Record);
-  bool PresentShared(XWindowRecord& Record, const Surface& Pixels, const RECT& R);
   void PresentPlain(const XWindowRecord& Record, const Surface& Pixels, const RECT& R);
-  std::unique_ptr<SharedImage> MakeSharedImage(int Width, int Height);
-  void FreeSharedImage(std::unique_ptr<SharedImage>& Shared);
   Cursor MakeImageCursor(const Surface& Image, POINT HotSpot);
   Cursor ShownCursor() const { return PointerVisible ? CurrentCursor : EmptyCursor; }
   void ApplyCursor();
@@ -175,11 +237,12 @@ class X11Backend final : public Backend {
   void HandleConfigure(HWND Window, XWindowRecord& Record, const XConfigureEvent& Configure);
   void HandleDestroyed(HWND Window);
 
+  std::shared_ptr<Connection> Server;
   Display* D;
   Window Root;
   Visual* TheVisual;
   GC Gc;
-  bool UseShared;
+  std::atomic<bool> UseShared;  // new stores go into segments
   bool HasShape;
   Atom WmProtocols, WmDeleteWindow, WindowOpacity, WmName, Utf8String;
   Cursor Arrow, EmptyCursor, CurrentCursor, ImageCursor = None;
@@ -196,12 +259,13 @@ Cursor MakeEmptyCursor(Display* D, Window Root) {
   return Made;
 }
 
-X11Backend::X11Backend(Display* D, bool SharedMemory)
-    : D(D),
+X11Backend::X11Backend(std::shared_ptr<Connection> Server, bool SharedMemory)
+    : Server(std::move(Server)),
+      D(this->Server->D),
       Root(DefaultRootWindow(D)),
       TheVisual(DefaultVisual(D, DefaultScreen(D))),
       Gc(XCreateGC(D, Root, 0, nullptr)),
-      UseShared(SharedMemory && XShmQueryExtension(D)),
+      UseShared(SharedMemory && ServerIsLocal(D) && XShmQueryExtension(D)),
       WmProtocols(XInternAtom(D, "WM_PROTOCOLS", False)),
       WmDeleteWindow(XInternAtom(D, "WM_DELETE_WINDOW", False)),
       WindowOpacity(XInternAtom(D, "_NET_WM_WINDOW_OPACITY", False)),
@@ -217,15 +281,12 @@ X11Backend::X11Backend(Display* D, bool SharedMemory)
 }
 
 X11Backend::~X11Backend() {
-  for (auto& [Window, Record] : Windows) {
-    FreeSharedImage(Record.Shared);
-    XDestroyWindow(D, Record.Id);
-  }
+  for (auto& [Window, Record] : Windows) XDestroyWindow(D, Record.Id);
   if (ImageCursor != None) XFreeCursor(D, ImageCursor);
   XFreeCursor(D, EmptyCursor);
   XFreeCursor(D, Arrow);
   XFreeGC(D, Gc);
-  XCloseDisplay(D);
+  XFlush(D);
 }
 
 XWindowRecord* X11Backend::Find(HWND Window) {
@@ -318,7 +379,6 @@ void X11Backend::SetTitle(Window Id, const std::u16string& Title) {
 void X11Backend::Destroyed(HWND Window) {
   XWindowRecord* Record = Find(Window);
   if (!Record) return;
-  FreeSharedImage(Record->Shared);
   XDestroyWindow(D, Record->Id);
   Windows.erase(Window);
   XFlush(D);
@@ -379,31 +439,33 @@ void X11Backend::Raised(HWND Window) {
 
 // ---- presenting ------------------------------------------------------------------------------------------
 
-void X11Backend::Present(HWND Window, const Surface& Pixels, const RECT& Dirty) {
+// A store that cannot go into a segment goes into ordinary memory and presents through the socket; a
+// server that refuses our segments gets no more of them.
+std::unique_ptr<StoreMemory> X11Backend::NewStore(int Width, int Height) {
+  if (UseShared && Width > 0 && Height > 0) {
+    if (auto Shared = MakeSharedStore(Server, Width, Height)) return Shared;
+    if (UseShared.exchange(false)) {
+      std::fputs("trovanella: the X server does not share memory with us; presenting through the socket\n", stderr);
+    }
+  }
+  return Backend::NewStore(Width, Height);
+}
+
+// From a store in a segment the server reads the pixels itself. It may read some drawn after the put:
+// those are dirty, and the next present sends them again, so the window ends right.
+void X11Backend::Present(HWND Window, const Surface& Pixels, const StoreMemory& Memory, const RECT& Dirty) {
   XWindowRecord* Record = Find(Window);
   if (!Record || !Pixels.Bits) return;
   const RECT R = Clipped(Dirty, Pixels);
   if (IsRectEmpty(&R)) return;
-  if (!UseShared || !PresentShared(*Record, Pixels, R)) PresentPlain(*Record, Pixels, R);
-  XFlush(D);
-}
-
-// Copies the rectangle into the window's segment, which the server then reads without a socket copy.
-bool X11Backend::PresentShared(XWindowRecord& Record, const Surface& Pixels, const RECT& R) {
-  SharedImage* Shared = Record.Shared.get();
-  if (!Shared || Shared->Image->width != Pixels.Width || Shared->Image->height != Pixels.Height) {
-    FreeSharedImage(Record.Shared);
-    Record.Shared = MakeSharedImage(Pixels.Width, Pixels.Height);
-    if (!Record.Shared) return false;
-    Shared = Record.Shared.get();
+  const auto* Shared = dynamic_cast<const SharedStore*>(&Memory);
+  if (Shared && Shared->Server == Server) {
+    XShmPutImage(D, Record->Id, Gc, Shared->Image, R.left, R.top, R.left, R.top, R.right - R.left,
+                 R.bottom - R.top, False);
+  } else {
+    PresentPlain(*Record, Pixels, R);
   }
-  // The segment is rewritten only once the server has read the previous present from it.
-  if (LastKnownRequestProcessed(D) < Shared->PutSerial) XSync(D, False);
-  CopyRect(Pixels, *Shared->Image, R);
-  Shared->PutSerial = NextRequest(D);
-  XShmPutImage(D, Record.Id, Gc, Shared->Image, R.left, R.top, R.left, R.top, R.right - R.left, R.bottom - R.top,
-               False);
-  return true;
+  XFlush(D);
 }
 
 // Sends the pixels through the socket straight from the backing store, described by an image header.
@@ -425,43 +487,6 @@ void X11Backend::PresentPlain(const XWindowRecord& Record, const Surface& Pixels
   Image.blue_mask = TheVisual->blue_mask;
   XInitImage(&Image);
   XPutImage(D, Record.Id, Gc, &Image, R.left, R.top, R.left, R.top, R.right - R.left, R.bottom - R.top);
-}
-
-std::unique_ptr<SharedImage> X11Backend::MakeSharedImage(int Width, int Height) {
-  auto Shared = std::make_unique<SharedImage>();
-  Shared->Image = XShmCreateImage(D, TheVisual, 24, ZPixmap, nullptr, &Shared->Info, Width, Height);
-  if (!Shared->Image) return nullptr;
-  const size_t Bytes = static_cast<size_t>(Shared->Image->bytes_per_line) * Height;
-  Shared->Info.shmid = shmget(IPC_PRIVATE, Bytes, IPC_CREAT | 0600);
-  void* Address = Shared->Info.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(Shared->Info.shmid, nullptr, 0);
-  bool Attached = false;
-  if (Address != reinterpret_cast<void*>(-1)) {
-    Shared->Info.shmaddr = Shared->Image->data = static_cast<char*>(Address);
-    Shared->Info.readOnly = True;
-    // A server on another machine, or one that may not read our memory, says BadAccess here.
-    LastXError = 0;
-    Attached = XShmAttach(D, &Shared->Info);
-    XSync(D, False);
-    Attached = Attached && LastXError == 0;
-  }
-  if (Shared->Info.shmid >= 0) shmctl(Shared->Info.shmid, IPC_RMID, nullptr);  // freed once both sides detach
-  if (Attached) return Shared;
-  if (Address != reinterpret_cast<void*>(-1)) shmdt(Address);
-  Shared->Image->data = nullptr;
-  XDestroyImage(Shared->Image);
-  UseShared = false;
-  std::fputs("trovanella: the X server does not share memory with us; presenting through the socket\n", stderr);
-  return nullptr;
-}
-
-void X11Backend::FreeSharedImage(std::unique_ptr<SharedImage>& Shared) {
-  if (!Shared) return;
-  XShmDetach(D, &Shared->Info);
-  XSync(D, False);
-  shmdt(Shared->Info.shmaddr);
-  Shared->Image->data = nullptr;  // not ours to free: it is the segment
-  XDestroyImage(Shared->Image);
-  Shared.reset();
 }
 
 // ---- cursors ---------------------------------------------------------------------------------------------
@@ -598,8 +623,6 @@ void X11Backend::HandleConfigure(HWND Window, XWindowRecord& Record, const XConf
 
 // Destroyed by someone else (the foreign parent went away): the window code destroys ours too.
 void X11Backend::HandleDestroyed(HWND Window) {
-  XWindowRecord* Record = Find(Window);
-  FreeSharedImage(Record->Shared);
   Windows.erase(Window);
   DestroyWindow(Window);
 }
@@ -620,7 +643,7 @@ std::unique_ptr<Backend> CreateX11Backend(const X11Options& Options) {
   }
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OnXConnectionLost);
-  return std::make_unique<X11Backend>(D, SharedMemoryAllowed(Options));
+  return std::make_unique<X11Backend>(std::make_shared<Connection>(D), SharedMemoryAllowed(Options));
 }
 
 bool SyncX11Backend(Backend& Target) {

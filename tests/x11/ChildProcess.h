@@ -21,8 +21,9 @@ constexpr auto Patience = std::chrono::seconds(10);  // only a failing run waits
 
 class ChildProcess {
  public:
-  // Arguments[0] is the program's path.
-  ChildProcess(const std::string& DisplayName, const std::vector<std::string>& Arguments) {
+  // Arguments[0] is the program's path; Environment holds further variables for the program.
+  ChildProcess(const std::string& DisplayName, const std::vector<std::string>& Arguments,
+               const std::vector<std::pair<std::string, std::string>>& Environment = {}) {
     int Out[2], Err[2];
     if (pipe(Out) != 0 || pipe(Err) != 0) return;
     std::vector<char*> Argv;
@@ -34,6 +35,7 @@ class ChildProcess {
       dup2(Err[1], STDERR_FILENO);
       setenv("DISPLAY", DisplayName.c_str(), 1);
       setenv("TROVANELLA_DISPLAY", "x11", 1);
+      for (const auto& [Name, Value] : Environment) setenv(Name.c_str(), Value.c_str(), 1);
       execv(Argv[0], Argv.data());
       _exit(127);
     }
@@ -64,6 +66,7 @@ class ChildProcess {
     return false;
   }
   std::vector<std::string> TakeLines() { return std::exchange(Seen, {}); }
+  pid_t Id() const { return Pid; }
 
   // The exit status (128 for a signal), or -1 when the program has not ended in time.
   int WaitForExit() {

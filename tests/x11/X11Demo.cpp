@@ -2,17 +2,22 @@
 //
 // Shows a 240 x 160 popup at (100, 80) painted in four quadrants (red, green / blue, white) from a DIB
 // section, and prints one line per mouse message: "NAME x y keys extra" (x, y as the message carries
-// them; keys the MK_ word in hex; extra the high word of wParam, signed). Prints "painted" after the
-// first paint and "key 0xVK" for a key press, which ends it (but W and R do more, below); so does
+// them; keys the MK_ word in hex; extra the high word of wParam, signed). Prints "painted" after each
+// paint and "key 0xVK" for a key press, which ends it (but W, R, S, N and M do more, below); so does
 // the time limit (argument 1, seconds, default 20).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "Gdi.h"
 #include "Input.h"
 #include "Messages.h"
 #include "Painting.h"
 #include "Regions.h"
+#include "WindowInternals.h"
 #include "Windows.h"
 
 using namespace sys;
@@ -21,6 +26,10 @@ namespace {
 
 constexpr int Width = 240;
 constexpr int Height = 160;
+constexpr int WideWidth = 320;
+constexpr int WideHeight = 200;
+
+HWND MainWindow = nullptr;  // the program ends with it
 
 const char* MouseMessageName(UINT Message) {
   switch (Message) {
@@ -40,7 +49,7 @@ const char* MouseMessageName(UINT Message) {
   }
 }
 
-uint32_t QuadrantColour(int X, int Y) {
+uint32_t QuadrantColour(int X, int Y, int Width, int Height) {
   if (Y < Height / 2) return X < Width / 2 ? 0xFFFF0000u : 0xFF00FF00u;
   return X < Width / 2 ? 0xFF0000FFu : 0xFFFFFFFFu;
 }
@@ -49,6 +58,9 @@ uint32_t QuadrantColour(int X, int Y) {
 void Paint(HWND Window) {
   PAINTSTRUCT Paint;
   const HDC Screen = BeginPaint(Window, &Paint);
+  RECT Client = {};
+  GetClientRect(Window, &Client);
+  const int Width = Client.right, Height = Client.bottom;
   BITMAPINFO Info = {};
   Info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   Info.bmiHeader.biWidth = Width;
@@ -60,7 +72,7 @@ void Paint(HWND Window) {
   const HBITMAP Picture = CreateDIBSection(Screen, &Info, DIB_RGB_COLORS, &Bits, nullptr, 0);
   auto* Pixels = static_cast<uint32_t*>(Bits);
   for (int Y = 0; Y < Height; ++Y) {
-    for (int X = 0; X < Width; ++X) Pixels[Y * Width + X] = QuadrantColour(X, Y);
+    for (int X = 0; X < Width; ++X) Pixels[Y * Width + X] = QuadrantColour(X, Y, Width, Height);
   }
   const HDC Memory = CreateCompatibleDC(Screen);
   const HGDIOBJ Previous = SelectObject(Memory, Picture);
@@ -81,10 +93,51 @@ void LogMouse(const char* Name, WPARAM WParam, LPARAM LParam) {
   std::fflush(stdout);
 }
 
+// Whether the window's backing store lies in a System V shared memory segment of ours.
+bool StoreIsShared(HWND Window) {
+  const detail::Surface* Store = detail::TopLevelSurface(Window);
+  if (!Store || !Store->Bits) return false;
+  const auto Address = reinterpret_cast<uintptr_t>(Store->Bits);
+  std::ifstream Maps("/proc/self/maps");
+  for (std::string Line; std::getline(Maps, Line);) {
+    std::istringstream Fields(Line);
+    uintptr_t Start = 0, End = 0;
+    char Dash = 0;
+    Fields >> std::hex >> Start >> Dash >> End;
+    if (Address >= Start && Address < End) return Line.find("/SYSV") != std::string::npos;
+  }
+  return false;
+}
+
+// Three more windows, each painted and destroyed again.
+void OpenAndCloseWindows() {
+  for (int I = 0; I < 3; ++I) {
+    const HWND Other = CreateWindowEx(0, u"X11Demo", u"other", WS_POPUP | WS_VISIBLE, 400 + 40 * I, 80, 100 + 30 * I,
+                                      60, nullptr, nullptr, nullptr, nullptr);
+    UpdateWindow(Other);
+    DestroyWindow(Other);
+  }
+}
+
 // W warps the pointer to (400, 300) and says "warped"; R keeps only the left half of the window
-// (a window region) and says "shaped"; any other key ends the demo.
+// (a window region) and says "shaped"; S switches the window between 240 x 160 and 320 x 200 and says
+// "resized W H"; N opens and closes other windows and says "closed"; M says "store shared" or "store
+// private"; any other key ends the demo.
 void OnKey(HWND Window, WORD Key) {
-  if (Key == 'W') {
+  RECT Rect = {};
+  GetWindowRect(Window, &Rect);
+  if (Key == 'S') {
+    const bool Wide = Rect.right - Rect.left == WideWidth;
+    SetWindowPos(Window, nullptr, 0, 0, Wide ? Width : WideWidth, Wide ? Height : WideHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    std::printf("resized %d %d\n", Wide ? Width : WideWidth, Wide ? Height : WideHeight);
+  } else if (Key == 'N') {
+    OpenAndCloseWindows();
+    SetFocus(Window);
+    std::printf("closed\n");
+  } else if (Key == 'M') {
+    std::printf("store %s\n", StoreIsShared(Window) ? "shared" : "private");
+  } else if (Key == 'W') {
     SetCursorPos(400, 300);
     std::printf("warped\n");
   } else if (Key == 'R') {
@@ -106,7 +159,9 @@ LRESULT STDCALL DemoProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam
     case WM_PAINT: Paint(Window); return 0;
     case WM_KEYDOWN: OnKey(Window, static_cast<WORD>(WParam)); return 0;
     case WM_TIMER: DestroyWindow(Window); return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_DESTROY:
+      if (Window == MainWindow) PostQuitMessage(0);
+      return 0;
     default: return DefWindowProc(Window, Message, WParam, LParam);
   }
 }
@@ -124,6 +179,7 @@ int main(int Count, char** Arguments) {
   const HWND Window = CreateWindowEx(0, u"X11Demo", u"x11 demo", WS_POPUP | WS_VISIBLE, 100, 80, Width, Height,
                                      nullptr, nullptr, nullptr, nullptr);
   if (!Window) return 2;
+  MainWindow = Window;
   SetFocus(Window);
   SetTimer(Window, 1, static_cast<UINT>(Seconds * 1000), nullptr);
   MSG Message;

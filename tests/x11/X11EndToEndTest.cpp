@@ -1,5 +1,6 @@
 // The X11 backend end to end: x11_demo on a private Xvfb, real pointer input from xdotool, and the
-// window's pixels read back from the server.
+// window's pixels read back from the server; every case presenting through shared memory and through
+// the socket.
 #include <gtest/gtest.h>
 
 // After the test framework: Xlib's macros (None, Bool) would clash with its names.
@@ -9,8 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -27,18 +31,35 @@ constexpr int WindowY = 80;
 constexpr int WindowWidth = 240;
 constexpr int WindowHeight = 160;
 
-// x11_demo on a display, ending by itself after 20 seconds.
+// x11_demo on a display, ending by itself after 20 seconds, presenting through shared memory or not.
 class DemoProcess : public trovanella_test::ChildProcess {
  public:
-  explicit DemoProcess(const std::string& DisplayName) : ChildProcess(DisplayName, {X11_DEMO_PATH, "20"}) {}
+  DemoProcess(const std::string& DisplayName, bool SharedMemory)
+      : ChildProcess(DisplayName, {X11_DEMO_PATH, "20"}, {{"TROVANELLA_X11_SHM", SharedMemory ? "1" : "0"}}) {}
 };
 
-class X11EndToEnd : public trovanella_test::XvfbTest<X11EndToEnd> {
+// The shared memory segments that a process made and that still exist.
+int SegmentsMadeBy(pid_t Process) {
+  std::ifstream Table("/proc/sysvipc/shm");
+  std::string Line;
+  std::getline(Table, Line);  // the header
+  int Count = 0;
+  while (std::getline(Table, Line)) {
+    std::istringstream Fields(Line);
+    long Key = 0, Id = 0, Permissions = 0, Size = 0, Creator = 0;
+    Fields >> Key >> Id >> Permissions >> Size >> Creator;
+    Count += Creator == Process;
+  }
+  return Count;
+}
+
+// The parameter: whether the demo presents through shared memory.
+class X11EndToEnd : public trovanella_test::XvfbTest<X11EndToEnd, ::testing::TestWithParam<bool>> {
  protected:
   void SetUp() override {
     XvfbTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    Demo = std::make_unique<DemoProcess>(Server->Name());
+    Demo = std::make_unique<DemoProcess>(Server->Name(), GetParam());
     ASSERT_TRUE(Demo->WaitForLine("painted"));
     Demo->TakeLines();
   }
@@ -83,7 +104,7 @@ const PointerCase PointerCases[] = {
       "WM_LBUTTONUP 200 120 0x0000 0"}},
 };
 
-TEST_F(X11EndToEnd, RealPointerInputArrivesAsClientMouseMessages) {
+TEST_P(X11EndToEnd, RealPointerInputArrivesAsClientMouseMessages) {
   for (const PointerCase& Case : PointerCases) {
     SCOPED_TRACE(Case.Name);
     const int ClientX = Case.ScreenX - WindowX, ClientY = Case.ScreenY - WindowY;
@@ -98,47 +119,84 @@ TEST_F(X11EndToEnd, RealPointerInputArrivesAsClientMouseMessages) {
   }
 }
 
-// The colour of the screen at every pixel of the demo's window, as the server holds it.
-std::vector<uint32_t> ReadWindowPixels(const std::string& Name) {
+// The colour of the screen at every pixel of the demo's window (Width x Height at its place), as the
+// server holds it.
+std::vector<uint32_t> ReadWindowPixels(const std::string& Name, int Width, int Height) {
   std::vector<uint32_t> Pixels;
   Display* Connection = XOpenDisplay(Name.c_str());
   if (!Connection) return Pixels;
-  XImage* Image = XGetImage(Connection, DefaultRootWindow(Connection), WindowX, WindowY, WindowWidth, WindowHeight,
-                            AllPlanes, ZPixmap);
-  for (int Y = 0; Image && Y < WindowHeight; ++Y) {
-    for (int X = 0; X < WindowWidth; ++X) Pixels.push_back(XGetPixel(Image, X, Y) & 0xFFFFFF);
+  XImage* Image = XGetImage(Connection, DefaultRootWindow(Connection), WindowX, WindowY,
+                            static_cast<unsigned>(Width), static_cast<unsigned>(Height), AllPlanes, ZPixmap);
+  for (int Y = 0; Image && Y < Height; ++Y) {
+    for (int X = 0; X < Width; ++X) Pixels.push_back(XGetPixel(Image, X, Y) & 0xFFFFFF);
   }
   if (Image) XDestroyImage(Image);
   XCloseDisplay(Connection);
   return Pixels;
 }
 
-uint32_t QuadrantColour(int X, int Y) {
-  if (Y < WindowHeight / 2) return X < WindowWidth / 2 ? 0xFF0000 : 0x00FF00;
-  return X < WindowWidth / 2 ? 0x0000FF : 0xFFFFFF;
+uint32_t QuadrantColour(int X, int Y, int Width = WindowWidth, int Height = WindowHeight) {
+  if (Y < Height / 2) return X < Width / 2 ? 0xFF0000 : 0x00FF00;
+  return X < Width / 2 ? 0x0000FF : 0xFFFFFF;
 }
 
-// How many pixels of the window's area break Rule(x, y, colour), once none do or patience runs out.
+// How many pixels of a Width x Height window break Rule(x, y, colour), once none do or patience runs out.
 template <typename Predicate>
-int WrongPixelsOnServer(const std::string& Name, Predicate Rule) {
+int WrongPixelsOnServer(const std::string& Name, Predicate Rule, int Width = WindowWidth,
+                        int Height = WindowHeight) {
   int Wrong = 0;
   const auto Deadline = Clock::now() + Patience;
   do {
-    const std::vector<uint32_t> Pixels = ReadWindowPixels(Name);
-    if (Pixels.size() != static_cast<size_t>(WindowWidth * WindowHeight)) return -1;
+    const std::vector<uint32_t> Pixels = ReadWindowPixels(Name, Width, Height);
+    if (Pixels.size() != static_cast<size_t>(Width * Height)) return -1;
     Wrong = 0;
-    for (int I = 0; I < WindowWidth * WindowHeight; ++I) Wrong += !Rule(I % WindowWidth, I / WindowWidth, Pixels[I]);
+    for (int I = 0; I < Width * Height; ++I) Wrong += !Rule(I % Width, I / Width, Pixels[I]);
   } while (Wrong && Clock::now() < Deadline);
   return Wrong;
 }
 
-int WrongPixelsOnServer(const std::string& Name) {
-  return WrongPixelsOnServer(Name, [](int X, int Y, uint32_t Colour) { return Colour == QuadrantColour(X, Y); });
+// The quadrants over the whole of a Width x Height window.
+int WrongPixelsOnServer(const std::string& Name, int Width = WindowWidth, int Height = WindowHeight) {
+  return WrongPixelsOnServer(
+      Name, [&](int X, int Y, uint32_t Colour) { return Colour == QuadrantColour(X, Y, Width, Height); }, Width,
+      Height);
 }
 
-TEST_F(X11EndToEnd, ServerShowsEveryPixelThatTheWindowPainted) { EXPECT_EQ(WrongPixelsOnServer(Server->Name()), 0); }
+TEST_P(X11EndToEnd, ServerShowsEveryPixelThatTheWindowPainted) { EXPECT_EQ(WrongPixelsOnServer(Server->Name()), 0); }
 
-TEST_F(X11EndToEnd, WindowRegionCutsTheServerWindowToShape) {
+TEST_P(X11EndToEnd, ResizedWindowPresentsItsNewPixels) {
+  const std::pair<int, int> Sizes[] = {{320, 200}, {240, 160}, {320, 200}};  // grown, shrunk, grown again
+  for (const auto& [Width, Height] : Sizes) {
+    const std::string Resized = "resized " + std::to_string(Width) + " " + std::to_string(Height);
+    SCOPED_TRACE(Resized);
+    Xdotool("mousemove 150 120 key s");
+    ASSERT_TRUE(Demo->WaitForLine(Resized));
+    EXPECT_EQ(WrongPixelsOnServer(Server->Name(), Width, Height), 0);
+  }
+}
+
+TEST_P(X11EndToEnd, BackingStoreLivesInTheSegmentTheServerReads) {
+  Xdotool("mousemove 150 120 key m");
+  EXPECT_TRUE(Demo->WaitForLine(GetParam() ? "store shared" : "store private"));
+}
+
+// Only the demo's own window keeps a segment, whatever came and went; none is left once it ends.
+TEST_P(X11EndToEnd, NoSharedSegmentOutlivesItsWindow) {
+  const int Kept = GetParam() ? 1 : 0;
+  EXPECT_EQ(SegmentsMadeBy(Demo->Id()), Kept);
+  Xdotool("mousemove 150 120 key s");
+  ASSERT_TRUE(Demo->WaitForLine("resized 320 200"));
+  EXPECT_EQ(SegmentsMadeBy(Demo->Id()), Kept);
+  Xdotool("key n");
+  ASSERT_TRUE(Demo->WaitForLine("closed"));
+  EXPECT_EQ(SegmentsMadeBy(Demo->Id()), Kept);
+  const pid_t Ended = Demo->Id();
+  Xdotool("key Escape");
+  ASSERT_EQ(Demo->WaitForExit(), 0);
+  EXPECT_EQ(SegmentsMadeBy(Ended), 0);
+}
+
+TEST_P(X11EndToEnd, WindowRegionCutsTheServerWindowToShape) {
   Xdotool("mousemove 150 120 key r");
   ASSERT_TRUE(Demo->WaitForLine("shaped"));
   // The cut-off right half shows the root window, which is never the window's green or a quadrant.
@@ -150,7 +208,7 @@ TEST_F(X11EndToEnd, WindowRegionCutsTheServerWindowToShape) {
 }
 
 // The demo's window keeps no background on the server: only a new paint brings the quadrants back.
-TEST_F(X11EndToEnd, UncoveredAreaIsPaintedAgain) {
+TEST_P(X11EndToEnd, UncoveredAreaIsPaintedAgain) {
   ASSERT_EQ(WrongPixelsOnServer(Server->Name()), 0);
   Display* Connection = XOpenDisplay(Server->Name().c_str());
   ASSERT_NE(Connection, nullptr);
@@ -168,7 +226,7 @@ TEST_F(X11EndToEnd, UncoveredAreaIsPaintedAgain) {
   EXPECT_EQ(WrongPixelsOnServer(Server->Name()), 0);
 }
 
-TEST_F(X11EndToEnd, SetCursorPosWarpsTheRealPointer) {
+TEST_P(X11EndToEnd, SetCursorPosWarpsTheRealPointer) {
   Xdotool("mousemove 150 120 key w");
   ASSERT_TRUE(Demo->WaitForLine("warped"));
   const std::string Command = "DISPLAY=" + Server->Name() + " xdotool getmouselocation";
@@ -181,20 +239,29 @@ TEST_F(X11EndToEnd, SetCursorPosWarpsTheRealPointer) {
   EXPECT_EQ(std::string(Line).rfind("x:400 y:300 ", 0), 0u) << Line;
 }
 
-TEST_F(X11EndToEnd, KeyPressReachesTheFocusWindow) {
+TEST_P(X11EndToEnd, KeyPressReachesTheFocusWindow) {
   Xdotool("mousemove 150 120 key Escape");
   EXPECT_TRUE(Demo->WaitForLine("key 0x1b"));
   EXPECT_EQ(Demo->WaitForExit(), 0);
 }
 
-TEST_F(X11EndToEnd, LostServerEndsTheProgramWithAClearError) {
+// The lost connection frees the segments too.
+TEST_P(X11EndToEnd, LostServerEndsTheProgramWithAClearError) {
   trovanella_test::XvfbServer Own;
   ASSERT_TRUE(Own.Start());
-  DemoProcess Victim(Own.Name());
+  DemoProcess Victim(Own.Name(), GetParam());
   ASSERT_TRUE(Victim.WaitForLine("painted"));
+  const pid_t Ended = Victim.Id();
+  EXPECT_EQ(SegmentsMadeBy(Ended), GetParam() ? 1 : 0);
   Own.Stop();
   EXPECT_EQ(Victim.WaitForExit(), 1);
   EXPECT_NE(Victim.ErrorOutput().find("trovanella: the X server connection was lost"), std::string::npos);
+  EXPECT_EQ(SegmentsMadeBy(Ended), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Presents, X11EndToEnd, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& Info) {
+                           return Info.param ? "SharedMemory" : "Socket";
+                         });
 
 }  // namespace

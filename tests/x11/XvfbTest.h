@@ -1,7 +1,7 @@
 #pragma once
 // A fixture whose suite shares one private Xvfb (Server); every test is skipped when Xvfb or xdotool is
 // not installed, and fails when the server did not start. Suite is the deriving fixture, so that each
-// suite has a server of its own.
+// suite has a server of its own; Base is the test framework's fixture it stands on.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,8 +12,8 @@ namespace trovanella_test {
 
 inline bool HasXvfbAndXdotool() { return IsInstalled("Xvfb") && IsInstalled("xdotool"); }
 
-template <typename Suite>
-class XvfbTest : public ::testing::Test {
+template <typename Suite, typename Base = ::testing::Test>
+class XvfbTest : public Base {
  protected:
   static void SetUpTestSuite() {
     if (!HasXvfbAndXdotool()) return;
