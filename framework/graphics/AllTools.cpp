@@ -110,6 +110,8 @@ uint32_t BlendColors(uint32_t A, uint32_t B, int W) {
 }
 
 uint32_t Luma16(uint32_t C) { return Luma24(C) >> 16; }
+uint32_t Luma16Sum(uint32_t C) { return Luma24(C); }
+uint32_t Luma14Sum(uint32_t C) { return Luma22(C); }
 
 uint32_t ContrastDarken(uint32_t C, uint32_t Other, int ContrastC, int ContrastOther) {
   const int64_t L1 = Luma22(C);

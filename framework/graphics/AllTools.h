@@ -45,6 +45,9 @@ uint64_t MulARGB16(uint32_t C, uint32_t F);
 uint32_t BlendColors(uint32_t A, uint32_t B, int W);
 // Luma of a platform colour, 0..255.
 uint32_t Luma16(uint32_t C);
+// The weighted sums behind the lumas: 16-bit weights give 24 bits, 14-bit weights 22 bits.
+uint32_t Luma16Sum(uint32_t C);
+uint32_t Luma14Sum(uint32_t C);
 // C darkened just enough that its luma falls below both contrast limits (ContrastC and ContrastOther in
 // 1/256), opaque.
 uint32_t ContrastDarken(uint32_t C, uint32_t Other, int ContrastC, int ContrastOther);

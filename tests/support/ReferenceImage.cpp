@@ -54,7 +54,7 @@ bool WritePng(const std::string& Path, const TImage& Image) {
 }  // namespace
 
 ::testing::AssertionResult MatchesReference(const std::string& Name, const uint8_t* Pixels, int Width, int Height,
-                                            int Stride) {
+                                            int Stride, int Tolerance) {
   const TImage Actual = ToStraightRgba(Pixels, Width, Height, Stride);
   const std::string Path = std::string(TROVANELLA_REFERENCES_DIR) + Name + ".png";
   const char* Update = std::getenv("TROVANELLA_UPDATE_REFERENCES");
@@ -72,7 +72,7 @@ bool WritePng(const std::string& Path, const TImage& Image) {
                                          << Expected.Width << "x" << Expected.Height << "; actual in " << Saved;
   }
   for (size_t I = 0; I < Actual.Rgba.size(); ++I)
-    if (Actual.Rgba[I] != Expected.Rgba[I]) {
+    if (std::abs(Actual.Rgba[I] - Expected.Rgba[I]) > Tolerance) {
       WritePng(Saved, Actual);
       const size_t Pixel = I / 4;
       return ::testing::AssertionFailure() << Name << ": pixel (" << Pixel % Width << ", " << Pixel / Width

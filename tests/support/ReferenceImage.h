@@ -11,7 +11,9 @@
 namespace testing_support {
 
 // A failure names the pixel that differs first and writes the actual image beside the temporary files.
+// Tolerance lets each channel differ by that much: curves flattened by the 32-bit and the 64-bit builds
+// of the path renderer may differ by one step of coverage.
 ::testing::AssertionResult MatchesReference(const std::string& Name, const uint8_t* Pixels, int Width, int Height,
-                                            int Stride);
+                                            int Stride, int Tolerance = 0);
 
 }  // namespace testing_support

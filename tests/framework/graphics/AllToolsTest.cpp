@@ -43,6 +43,8 @@ TEST(AllToolsTest, ColourArithmeticGivesTheDocumentedBytes) {
       {"hls grey", [] { return HLSToColor(0.7, 0.5, 0); }, 0x00808080},
       {"luma of white", [] { return Luma16(0x00FFFFFF); }, 255},
       {"luma of pure green", [] { return Luma16(0x0000FF00); }, (255u * 38470) >> 16},
+      {"16-bit luma sum, red low", [] { return Luma16Sum(0x00030201); }, 19595u + 2 * 38470 + 3 * 7471},
+      {"14-bit luma sum of white", [] { return Luma14Sum(0x00FFFFFF); }, 255u * 16384},
   };
   for (const TColorCase& Case : Cases) EXPECT_EQ(Case.Run(), Case.Expected) << Case.Name;
 }
