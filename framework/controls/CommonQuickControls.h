@@ -12,6 +12,7 @@
 #include <string>
 
 #include "QuickControls.h"
+#include "BtnFrames.h"
 #include "QuickFont.h"
 
 // --- the label --------------------------------------------------------------------------------------------
@@ -144,13 +145,6 @@ class TVectorBevel : public TQuickGraphicControl {
 };
 
 // --- the paint box ----------------------------------------------------------------------------------------
-
-// Scoped: the form's border styles use the same names.
-enum class TQuickBorderStyle : uint8_t {
-  bsNone, bsUnknown, bsRaised, bsRounded, bsBlack, bsSingle, bsFlatSingle, bsOpaqueSingle, bsMiterSingle,
-  bsOpaqueMiterSingle, bsColorSingle, bsColorMiterSingle, bsRoomSingle, bsDouble, bsFlatDouble, bsOpaqueDouble,
-  bsMiterDouble, bsColorDouble, bsOutlineDouble, bsOpaqueDoubleAlt,
-};
 
 // Width of a border in display units: 0 for bsNone, bsUnknown and bsRaised, 2 for bsDouble to
 // bsOpaqueDoubleAlt, 1 for the others.
