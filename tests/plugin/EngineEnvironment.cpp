@@ -1,10 +1,11 @@
 // The tests that make plugin objects in this process rather than through the library get the library's
-// graphics and font units, started once with the pinned fonts and the build's shared folder, as the
-// library starts them under a host.
+// graphics, font and display metrics units, started once with the pinned fonts and the build's shared
+// folder, as the library starts them under a host.
 #include <gtest/gtest.h>
 
 #include "DIBmp.h"
 #include "PinnedFonts.h"
+#include "QuickDispMetrics.h"
 #include "QuickFont.h"
 #include "Session.h"
 
@@ -17,8 +18,10 @@ class EngineEnvironment : public ::testing::Environment {
     host::RecordSharedFolder();
     InitDIBmp();
     InitQuickFont();
+    InitDispMetrics();
   }
   void TearDown() override {
+    FinalizeDispMetrics();
     FinalizeQuickFont();
     FinalizeDIBmp();
   }
