@@ -18,13 +18,14 @@ TSpace SpaceAround(TControl& Control) {
   return {M.Left(), M.Top(), M.Right(), M.Bottom()};
 }
 
-// How near a child lies to the edge its alignment fills; smaller goes first.
-int EdgeDistance(const TControl& Control) {
+// How near a child lies to the edge its alignment fills, its margins included; smaller goes first.
+int EdgeDistance(TControl& Control) {
+  const TSpace S = SpaceAround(Control);
   switch (Control.Align()) {
-    case alTop: return Control.Top();
-    case alBottom: return -(Control.Top() + Control.Height());
-    case alLeft: return Control.Left();
-    case alRight: return -(Control.Left() + Control.Width());
+    case alTop: return Control.Top() - S.Top;
+    case alBottom: return -(Control.Top() + Control.Height() + S.Bottom);
+    case alLeft: return Control.Left() - S.Left;
+    case alRight: return -(Control.Left() + Control.Width() + S.Right);
     default: return 0;
   }
 }
@@ -36,7 +37,7 @@ std::vector<TControl*> ChildrenAligned(const TWinControl& Parent, TAlign Align) 
     if (Child->Align() == Align && Child->Visible()) Result.push_back(Child);
   }
   std::stable_sort(Result.begin(), Result.end(),
-                   [](const TControl* A, const TControl* B) { return EdgeDistance(*A) < EdgeDistance(*B); });
+                   [](TControl* A, TControl* B) { return EdgeDistance(*A) < EdgeDistance(*B); });
   return Result;
 }
 

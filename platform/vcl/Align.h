@@ -3,7 +3,8 @@
 //   1. the area is the client rectangle less the Padding;
 //   2. the visible aligned children take their part of the edges of the area in the order alTop, alBottom,
 //      alLeft, alRight, then alClient fills what is left and alCustom children are placed by the parent;
-//      among the children of one alignment the one nearest its edge goes first, ties in list order;
+//      among the children of one alignment the one nearest its edge (its margins included) goes first,
+//      ties in list order;
 //      with AlignWithMargins a child keeps its Margins free around it;
 //   3. the children with no alignment keep the distances their anchors name to the parent's client edges
 //      as they were when the child was last placed; with neither side of an axis anchored the child keeps

@@ -58,6 +58,18 @@ TEST_F(AlignTest, ControlsOfOneAlignmentStackFromTheirEdgeByPosition) {
   EXPECT_EQ(Inner->BoundsRect(), Rect(0, 85, 200, 90));
 }
 
+// A child placed with its margins is as near its edge as its margins' outer side, so a layout read back from
+// its own positions keeps its order.
+TEST_F(AlignTest, MarginsCountInTheOrderOfOneAlignment) {
+  Parent->DisableAlign();
+  TControl* Plain = Child(Rect(0, 3, 10, 13), alTop);
+  TControl* Spaced = Child(Rect(0, 3, 10, 8), alTop);
+  Spaced->SetAlignWithMargins(true);  // 3 all round
+  Parent->EnableAlign();
+  EXPECT_EQ(Spaced->BoundsRect(), Rect(3, 3, 197, 8));
+  EXPECT_EQ(Plain->BoundsRect(), Rect(0, 11, 200, 21));
+}
+
 TEST_F(AlignTest, AlignWithMarginsKeepsTheMarginsFree) {
   TControl* Top = Child(Rect(0, 0, 10, 10), alTop);
   TControl* Client = Child(Rect(0, 0, 10, 10), alClient);
