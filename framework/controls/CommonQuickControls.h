@@ -53,7 +53,6 @@ class TQuickLabel : public TQuickGraphicControl {
   void SetCaption(const std::u16string& Value);
   // Owned; every change of it invalidates and re-sizes the label.
   TQuickFont* QuickFont() const { return FCaptionFont.get(); }
-  void SetQuickFont(const TQuickFont* Value) { FCaptionFont->Assign(Value); }
   TQuickLabelStyle Style() const { return FStyle; }
   void SetStyle(TQuickLabelStyle Value);
   TAlignment Alignment() const { return FAlignment; }
