@@ -232,3 +232,19 @@ void UseSharedAnimTimer(TSharedAnimTimer* Timer) {
   SharedAnimTimer = Timer;
   if (Timer) Timer->SetTickInterval(AnimTickInterval);
 }
+
+TSharedAnimTimer* CurrentSharedAnimTimer() { return SharedAnimTimer; }
+
+bool AddAnimStep(TAnimStep Step, bool RunNow) {
+  const int32_t Answer = SharedAnimTimer ? SharedAnimTimer->AddStep(Step) : 0;
+  if (RunNow && Answer != 2) Step.Code(Step.Object);
+  return Answer != 0;
+}
+
+void RemoveAnimStep(TAnimStep Step) {
+  if (SharedAnimTimer) SharedAnimTimer->RemoveStep(Step);
+}
+
+void RemoveAnimObject(void* Object) {
+  if (SharedAnimTimer) SharedAnimTimer->RemoveObject(Object);
+}

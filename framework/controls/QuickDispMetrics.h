@@ -129,3 +129,19 @@ extern int32_t AnimTickInterval;
 void SetAnimTickInterval(int32_t Ms);
 // The shared animation timer that gets the interval now and on every change; null forgets it.
 void UseSharedAnimTimer(TSharedAnimTimer* Timer);
+// The shared animation timer, or null.
+TSharedAnimTimer* CurrentSharedAnimTimer();
+
+// --- steps of the shared animation timer (without the timer nothing is registered) -------------------
+
+// Registers Step; when RunNow, runs it once at once unless it was registered already (also without the
+// timer). True when the timer has the step. [ui-thread]
+bool AddAnimStep(TAnimStep Step, bool RunNow = false);
+void RemoveAnimStep(TAnimStep Step);
+// Removes every step of Object, as it goes away.
+void RemoveAnimObject(void* Object);
+// The step that calls Method of Object.
+template <auto Method, typename T>
+TAnimStep AnimStepOf(T* Object) {
+  return {[](void* O) { (static_cast<T*>(O)->*Method)(); }, Object};
+}
