@@ -8,7 +8,6 @@
 #include "Menus.h"
 #include "QuickTimers.h"
 #include "TypeInfo.h"
-#include "VclRegistration.h"
 #include "WinControls.h"
 #include "Windows.h"
 
@@ -553,24 +552,16 @@ std::vector<std::u16string> NamesOf(const std::u16string (&Names)[N]) {
   return {Names, Names + N};
 }
 
-// An event field of T, read and written through the filer.
-template <typename T, auto Field>
-TPropInfo EventField(const char16_t* Name) {
-  using Event = std::decay_t<decltype(std::declval<T&>().*Field)>;
-  return EventProperty<T>(
-      Name, [](const T& C) { return C.*Field; }, [](T& C, Event E) { C.*Field = E; });
-}
-
 void RegisterSelector() {
   using S = TCustomSelector;
-  RegisterClass<S, TControl>(
+  RegisterClass<S, TQuickGraphicControl>(
       u"TCustomSelector",
       {IntegerProperty(u"Min", &S::Min, &S::SetMin, 0), IntegerProperty(u"Max", &S::Max, &S::SetMax, std::nullopt),
        IntegerProperty(u"Value", &S::Value, &S::SetValue, 0),
        IntegerProperty(u"DefaultValue", &S::DefaultValue, &S::SetDefaultValue, S::NoDefault),
        EnumProperty(u"HighVisibility", &S::HighVisibility, &S::SetHighVisibility,
                     {u"HV_Off", u"HV_Always", u"HV_OnDown"}, HV_OnDown),
-       EventField<S, &S::OnChange>(u"OnChange"), EventField<S, &S::OnRelease>(u"OnRelease")});
+       FieldEvent<S, &S::OnChange>(u"OnChange"), FieldEvent<S, &S::OnRelease>(u"OnRelease")});
 }
 
 void RegisterWheel() {
@@ -590,8 +581,8 @@ void RegisterWheel() {
        IntegerProperty(u"HotSideY", &W::HotSideY, &W::SetHotSideY, 0),
        ComponentProperty<W>(
            u"PopupMenu", [](const W& C) { return C.PopupMenu(); }, [](W& C, TPopupMenu* M) { C.SetPopupMenu(M); }),
-       EventField<W, &TControl::OnMouseDown>(u"OnMouseDown"), EventField<W, &TControl::OnMouseUp>(u"OnMouseUp"),
-       EventField<W, &TControl::OnMouseMove>(u"OnMouseMove")});
+       FieldEvent<W, &TControl::OnMouseDown>(u"OnMouseDown"), FieldEvent<W, &TControl::OnMouseUp>(u"OnMouseUp"),
+       FieldEvent<W, &TControl::OnMouseMove>(u"OnMouseMove")});
 }
 
 void RegisterVectorWheel() {
@@ -612,7 +603,7 @@ void RegisterVectorWheel() {
 }  // namespace
 
 void RegisterSelectorClasses() {
-  RegisterVclClasses();
+  RegisterQuickControlClasses();
   static const bool Registered = (RegisterSelector(), RegisterWheel(), RegisterVectorWheel(), true);
   (void)Registered;
 }
