@@ -21,12 +21,13 @@ class AcceptingHost : public host::HostEvents {
 
 }  // namespace
 
+// One plugin for every input, as making one (with its editor) costs far more than loading a state.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   static const bool Started = (InitZP_PlugBase(), true);
   (void)Started;
-  AcceptingHost Events;
-  host::HostObject Host(Events);
-  TTestPlug Plugin(1, static_cast<TPluginHost*>(Host.Raw()));
+  static AcceptingHost Events;
+  static host::HostObject Host(Events);
+  static TTestPlug& Plugin = *new TTestPlug(1, static_cast<TPluginHost*>(Host.Raw()));
   host::MemoryStream In(std::vector<uint8_t>(Data, Data + Size));
   Plugin.ExchangeState(&In, 0);
 
