@@ -10,6 +10,7 @@
 #include "Painting.h"
 #include "QuickControls.h"
 #include "Session.h"
+#include "StraightPaint.h"
 
 namespace {
 
@@ -80,23 +81,6 @@ struct TEditorPanel {
   TFace<TQuickCustomControl>* Map = new TFace<TQuickCustomControl>(&Owner);
 };
 
-// Paint of Control at (X, Y) of Bitmap, clipped to its bounds, then its windowless children, as the list
-// would order them but with nothing skipped.
-void PaintStraight(TControl& Control, TDIB& Bitmap, int X, int Y) {
-  Bitmap.MoveOrigin(X, Y, 1);
-  Bitmap.SetClipRect(Rect(0, 0, Control.Width(), Control.Height()), 1);
-  QuickCanvasOf(&Control)->DIB = &Bitmap;
-  Control.Paint();
-  QuickCanvasOf(&Control)->DIB = nullptr;
-  if (auto* Parent = dynamic_cast<TWinControl*>(&Control)) {
-    for (int I = 0; I < Parent->ControlCount(); ++I) {
-      TControl& Child = *Parent->Controls(I);
-      PaintStraight(Child, Bitmap, Child.Left(), Child.Top());
-    }
-  }
-  Bitmap.MoveOrigin(-X, -Y, 1);
-}
-
 void BM_RepaintThroughPaintRoot(benchmark::State& State) {
   TEditorPanel Editor;
   const sys::HWND Window = Editor.Panel->Handle();
@@ -109,11 +93,7 @@ BENCHMARK(BM_RepaintThroughPaintRoot)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintCallsIntoOneBitmap(benchmark::State& State) {
   TEditorPanel Editor;
-  TDIB Bitmap(PanelWidth, PanelHeight, 32, false);
-  for (auto _ : State) {
-    PaintStraight(*Editor.Panel, Bitmap, 0, 0);
-    benchmark::DoNotOptimize(Bitmap.Bits());
-  }
+  PaintStraightRepeatedly(State, *Editor.Panel);
 }
 BENCHMARK(BM_PaintCallsIntoOneBitmap)->Unit(benchmark::kMicrosecond);
 

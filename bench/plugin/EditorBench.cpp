@@ -1,0 +1,137 @@
+// The plugin's real editor, made in this process and shown in a host window of the headless backend:
+// - a full repaint of its panel through the paint root, against the same controls' Paint calls made
+//   straight into one bitmap of the panel's size (the ratio is the composition's overhead);
+// - one map cell clicked with mouse messages (the edit, the invalidation and the repaint that follows),
+//   against the full repaint and against the map view's Paint alone.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "DIBmp.h"
+#include "EditorEvents.h"
+#include "Input.h"
+#include "Messages.h"
+#include "Painting.h"
+#include "QuickControls.h"
+#include "QuickDispMetrics.h"
+#include "QuickFont.h"
+#include "Session.h"
+#include "StraightPaint.h"
+#include "SynthForm.h"
+#include "TestPlug.h"
+
+namespace {
+
+sys::LRESULT STDCALL HostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
+  return sys::DefWindowProc(Window, Msg, WParam, LParam);
+}
+
+sys::HWND MakeHostWindow() {
+  sys::WNDCLASSEX Class = {};
+  Class.cbSize = sizeof Class;
+  Class.lpfnWndProc = HostProc;
+  Class.lpszClassName = u"EditorBenchHost";
+  sys::RegisterClassEx(&Class);  // fails harmlessly after the first time
+  return sys::CreateWindowEx(0, u"EditorBenchHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, 0, 0, 800, 400, nullptr,
+                             nullptr, nullptr, nullptr);
+}
+
+// A plugin whose editor is shown (message 0) and painted once.
+struct TShownEditor {
+  TShownEditor() {
+    Plugin->HandleMessage(0, 0, reinterpret_cast<intptr_t>(Window));
+    Form = dynamic_cast<TSynthEditorForm*>(Plugin->EditorForm);
+    sys::UpdateWindow(Panel());
+  }
+  ~TShownEditor() {
+    Plugin->HandleMessage(0, 0, 0);
+    Plugin.reset();
+    sys::DestroyWindow(Window);
+  }
+  TShownEditor(const TShownEditor&) = delete;
+  TShownEditor& operator=(const TShownEditor&) = delete;
+
+  sys::HWND Panel() const { return Form->SynthPanel->Handle(); }
+  // Empty when the editor is not what these figures are about.
+  const char* Fault() const {
+    if (!Form || Plugin->EditorWindow != Panel()) return "the editor was not shown";
+    if (QuickCanvasOf(Form->SynthPanel)->Metrics()->Scale != 1) return "the display is not at scale 1";
+    return "";
+  }
+
+  host::SilentEvents Events;
+  host::HostObject Host{Events};
+  std::unique_ptr<TTestPlug> Plugin = std::make_unique<TTestPlug>(1, static_cast<TPluginHost*>(Host.Raw()));
+  sys::HWND Window = MakeHostWindow();
+  TSynthEditorForm* Form = nullptr;
+};
+
+bool Usable(const TShownEditor& Editor, benchmark::State& State) {
+  if (*Editor.Fault()) State.SkipWithError(Editor.Fault());
+  return !*Editor.Fault();
+}
+
+// Each figure's one step is out of line, so that a profiler can count each call.
+[[gnu::noinline]] void RepaintPanel(sys::HWND Panel) {
+  sys::RedrawWindow(Panel, nullptr, nullptr, sys::RDW_INVALIDATE);
+  sys::UpdateWindow(Panel);
+}
+
+void BM_EditorRepaintThroughPaintRoot(benchmark::State& State) {
+  TShownEditor Editor;
+  if (!Usable(Editor, State)) return;
+  for (auto _ : State) RepaintPanel(Editor.Panel());
+}
+BENCHMARK(BM_EditorRepaintThroughPaintRoot)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorPaintCallsIntoOneBitmap(benchmark::State& State) {
+  TShownEditor Editor;
+  if (!Usable(Editor, State)) return;
+  PaintStraightRepeatedly(State, *Editor.Form->SynthPanel);
+}
+BENCHMARK(BM_EditorPaintCallsIntoOneBitmap)->Unit(benchmark::kMicrosecond);
+
+// A left click on key 0's cell for target 4, in the panel's coordinates: it toggles that target.
+[[gnu::noinline]] void ClickMapCell(const TShownEditor& Editor) {
+  const TQuickPaintBox& Map = *Editor.Form->MapVisual;
+  const int Target = 4, Key = 0;
+  const int X = Map.Left() + Editor.Form->LabelWidth + (Target + 12) * Editor.Form->CellWidth + 1;
+  const int Y = Map.Top() + (11 - Key) * Editor.Form->RowHeight + 1;
+  sys::SendMessage(Editor.Panel(), sys::WM_LBUTTONDOWN, sys::MK_LBUTTON, sys::MAKELPARAM(X, Y));
+  sys::SendMessage(Editor.Panel(), sys::WM_LBUTTONUP, 0, sys::MAKELPARAM(X, Y));
+  sys::UpdateWindow(Editor.Panel());
+}
+
+void BM_MapCellClicked(benchmark::State& State) {
+  TShownEditor Editor;
+  if (!Usable(Editor, State)) return;
+  const int32_t Before = Editor.Plugin->Keys[0].Targets->Count;
+  ClickMapCell(Editor);
+  if (Editor.Plugin->Keys[0].Targets->Count == Before) return State.SkipWithError("the click missed the map");
+  for (auto _ : State) ClickMapCell(Editor);
+}
+BENCHMARK(BM_MapCellClicked)->Unit(benchmark::kMicrosecond);
+
+void BM_MapViewPaintAlone(benchmark::State& State) {
+  TShownEditor Editor;
+  if (!Usable(Editor, State)) return;
+  PaintStraightRepeatedly(State, *Editor.Form->MapVisual);
+}
+BENCHMARK(BM_MapViewPaintAlone)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// The units the editor needs, started as the library starts them under a host.
+int main(int argc, char** argv) {
+  host::RecordSharedFolder();
+  InitDIBmp();
+  InitQuickFont();
+  InitZP_PlugBase();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  FinalizeZP_PlugBase();
+  FinalizeQuickFont();
+  FinalizeDIBmp();
+  return 0;
+}
