@@ -22,6 +22,7 @@ int32_t MonitorRawPPI = 0;
 
 int32_t InputDeviceType = 0;
 int32_t AnimationLevel = 2;
+bool HighVisibilitySetting = false;
 int32_t SmoothingFactor = 128;
 bool MenuTransparency = true;
 int32_t CursorsPPI = 0;
@@ -158,6 +159,7 @@ void InitDispMetrics() {
   SetAnimTickInterval(ComputeAnimTickInterval());
   SetSmoothingFactor(Settings.SmoothingFactor);
   SetMenuTransparency(Settings.MenuTransparency != 0);
+  HighVisibilitySetting = Settings.HighVisibility != 0;
   CursorsPPI = Settings.CursorsPPI;
   PPIFlags = Settings.PPIFlags;
   ApplyPPISettings(Settings.MainPPI, Settings.PopupsPPI, Settings.ToolbarsPPI, Settings.RoundedPPI,
@@ -184,7 +186,7 @@ TDispSettings ReadDispSettings() {
       {u"Main PPI", &S.MainPPI},                  {u"Popups PPI", &S.PopupsPPI},
       {u"Toolbars PPI", &S.ToolbarsPPI},          {u"Cursors PPI", &S.CursorsPPI},
       {u"Rounded PPI", &S.RoundedPPI},            {u"True PPI", &S.TruePPI},
-      {u"PPI flags", &S.PPIFlags}};
+      {u"PPI flags", &S.PPIFlags},              {u"High Visibility", &S.HighVisibility}};
   for (const auto& [Name, Value] : Values) sys::RegReadInteger(sys::HKEY_CURRENT_USER, SettingsKey, Name, *Value);
   return S;
 }

@@ -92,6 +92,7 @@ struct TDispSettings {
   int32_t RoundedPPI = 0;
   int32_t TruePPI = 0;
   int32_t PPIFlags = 1;
+  int32_t HighVisibility = 0;  // non-zero: buttons keep their highlight as their HighVisibility says
 };
 TDispSettings ReadDispSettings();
 
@@ -99,6 +100,7 @@ extern int32_t InputDeviceType;
 extern int32_t AnimationLevel;
 extern int32_t SmoothingFactor;
 extern bool MenuTransparency;
+extern bool HighVisibilitySetting;
 extern int32_t CursorsPPI;  // at 96 or more the glyph cursors are made for PPI * 32 / 96 pixels
 extern int32_t PPIFlags;    // bit 0 set: lines scale like everything else; clear: at half the rate
 // The per-tick factor of smoothed values: 1 - 0.01^(T / (F * 1.07421875)), 1 when F <= 0.

@@ -16,7 +16,7 @@ constexpr const char16_t* Key = u"Software\\Corvanta\\Shared\\General";
 const char16_t* const SettingNames[] = {u"Input device type", u"Fancy animations", u"Smoothing factor",
                                         u"Menu transparency", u"Main PPI",           u"Popups PPI",
                                         u"Toolbars PPI",      u"Cursors PPI",        u"Rounded PPI",
-                                        u"True PPI",          u"PPI flags"};
+                                        u"True PPI",          u"PPI flags",          u"High Visibility"};
 
 void SetRaw(const char16_t* Name, sys::DWORD Type, const void* Data, sys::DWORD Size) {
   sys::HKEY Handle = nullptr;
@@ -241,7 +241,9 @@ TEST_F(QuickDispMetricsTest, SettingsAreReadAsIntegersAndOtherTypesCountAsMissin
   SetRaw(u"Menu transparency", sys::REG_BINARY, &Binary, sizeof Binary);
   SetInteger(u"PPI flags", 0);
   SetInteger(u"Cursors PPI", 144);
+  SetInteger(u"High Visibility", 7);
   Restart(Display(1080, 96));
+  EXPECT_TRUE(HighVisibilitySetting) << "any non-zero value";
   EXPECT_EQ(SmoothingFactor, 64);
   EXPECT_EQ(AnimationLevel, 3);
   EXPECT_TRUE(MenuTransparency) << "a binary value is no integer";
@@ -257,6 +259,7 @@ TEST_F(QuickDispMetricsTest, SettingsAreReadAsIntegersAndOtherTypesCountAsMissin
   EXPECT_EQ(Read.SmoothingFactor, Defaults.SmoothingFactor);
   EXPECT_EQ(Read.PPIFlags, Defaults.PPIFlags);
   EXPECT_EQ(Read.MenuTransparency, Defaults.MenuTransparency);
+  EXPECT_EQ(Read.HighVisibility, 0);
 }
 
 // Counts the hook calls of the units that follow the settings.
