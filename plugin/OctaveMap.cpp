@@ -61,6 +61,10 @@ void ToggleTarget(TQuickList& Targets, int32_t Target) {
 
 }  // namespace
 
+TRect OctaveMapRowRect(int Key, const TMapGeometry& G) {
+  return Rect(0, (11 - Key) * G.RowHeight, G.LabelWidth + 36 * G.CellWidth, (12 - Key) * G.RowHeight + 1);
+}
+
 const std::u16string& NoteName(int Note) {
   static const std::u16string Names[12] = {u"C",  u"C#", u"D",  u"D#", u"E",  u"F",
                                            u"F#", u"G",  u"G#", u"A",  u"A#", u"B"};
@@ -71,6 +75,7 @@ void PaintOctaveMap(TDIB& DIB, const TKeyRecord (&Keys)[KeyCount], int BaseKey, 
                     TQuickFont* KeyFont, uint32_t BoxPixel) {
   for (int i = 0; i < KeyCount; ++i) {
     const int Top = (11 - i) * G.RowHeight, Bottom = (12 - i) * G.RowHeight;
+    if (!DIB.ClipIntersects(OctaveMapRowRect(i, G))) continue;  // it would draw nothing
     const int RowNote = (i + BaseKey) % 12;
     const int RowShade = IsBlackKey(RowNote) ? 0x10 : 0;
     PaintKeyName(DIB, Rect(0, Top, G.LabelWidth, Bottom), RowNote, RowShade, KeyFont, BoxPixel);
@@ -82,7 +87,7 @@ void PaintOctaveMap(TDIB& DIB, const TKeyRecord (&Keys)[KeyCount], int BaseKey, 
   }
 }
 
-void EditOctaveMap(TTestPlug& Plugin, TMouseButton Button, TShiftState Shift, int X, int Y, const TMapGeometry& G) {
+int EditOctaveMap(TTestPlug& Plugin, TMouseButton Button, TShiftState Shift, int X, int Y, const TMapGeometry& G) {
   const int Row = std::clamp(11 - Y / G.RowHeight, 0, 11);
   int Target = std::clamp((X - G.LabelWidth) / G.CellWidth - 12, -12, 23);
   const bool Reset = Button == mbMiddle || Shift.Contains(ssAlt) || X < G.LabelWidth;
@@ -96,4 +101,5 @@ void EditOctaveMap(TTestPlug& Plugin, TMouseButton Button, TShiftState Shift, in
   ToggleTarget(Targets, Target);
   Plugin.UpdateGainComp();
   Plugin.HostObject->LeaveLock();
+  return Row;
 }

@@ -19,6 +19,9 @@ struct TMapGeometry {
   int LabelWidth;
 };
 
+// The part of the view that row Key paints: its cells and the line below them that its frames reach.
+TRect OctaveMapRowRect(int Key, const TMapGeometry& Geometry);
+
 // The note names, indexed 0..11 from C.
 const std::u16string& NoteName(int Note);
 
@@ -27,6 +30,7 @@ void PaintOctaveMap(TDIB& DIB, const TKeyRecord (&Keys)[KeyCount], int BaseKey, 
                     TQuickFont* KeyFont, uint32_t BoxPixel);
 
 // The click at X, Y: left toggles the target, right makes it the row's only one, middle, Alt or a click on the
-// key names resets the row to its own key; the edit runs inside the host lock. [ui-thread]
-void EditOctaveMap(TTestPlug& Plugin, TMouseButton Button, TShiftState Shift, int X, int Y,
+// key names resets the row to its own key; the edit runs inside the host lock. Returns the row edited.
+// [ui-thread]
+int EditOctaveMap(TTestPlug& Plugin, TMouseButton Button, TShiftState Shift, int X, int Y,
                    const TMapGeometry& Geometry);

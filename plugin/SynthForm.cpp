@@ -5,6 +5,7 @@
 
 #include "AllTools.h"
 #include "QuickControls.h"
+#include "QuickPainting.h"
 #include "Resources.h"
 #include "TestPlug.h"
 #include "TypeInfo.h"
@@ -52,8 +53,11 @@ void TSynthEditorForm::MapVisualPaint(TObject*) {
 
 void TSynthEditorForm::MapVisualMouseDown(TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (!Plugin || CellWidth <= 0 || RowHeight <= 0) return;
-  EditOctaveMap(*Plugin, Button, Shift, X, Y, Geometry());
-  MapVisual->Invalidate();
+  const int Row = EditOctaveMap(*Plugin, Button, Shift, X, Y, Geometry());
+  // Only the edited row changes: its part of the view is drawn again.
+  TRect Part = OctaveMapRowRect(Row, Geometry());
+  OffsetBy(Part, MapVisual->Left(), MapVisual->Top());
+  InvalidateControlRect(SynthPanel, MapVisual, Part);
 }
 
 sys::HWND TSynthEditorForm::PlaceEditor(sys::HWND Window) {

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "HostObject.h"
 #include "QuickDispMetrics.h"
 #include "RecordingHost.h"
 #include "TestPlug.h"
+#include "Headless.h"
+#include "Painting.h"
 #include "Windows.h"
 
 namespace {
@@ -76,6 +79,44 @@ TEST_F(SynthFormTest, ShowingInAnotherHostWindowMovesTheSamePanel) {
   EXPECT_NE(sys::GetParent(Panel), Hosts[1]);
   Plugin.reset();
   for (sys::HWND H : Hosts) sys::DestroyWindow(H);
+}
+
+void Pump() {
+  sys::MSG Message;
+  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) {
+    sys::TranslateMessage(&Message);
+    sys::DispatchMessage(&Message);
+  }
+}
+
+std::vector<uint32_t> Screenshot(sys::HWND Window) {
+  std::vector<uint32_t> Pixels;
+  sys::SIZE Size;
+  EXPECT_TRUE(sys::CaptureWindow(Window, Pixels, Size));
+  for (uint32_t& P : Pixels) P &= 0xFFFFFF;
+  return Pixels;
+}
+
+TEST_F(SynthFormTest, AClickRedrawsOnlyItsRowAndTheResultIsTheWholeViewsPicture) {
+  std::unique_ptr<TTestPlug> Plugin = NewPlugin();
+  const sys::HWND Host = MakeWindow(0);
+  Plugin->HandleMessage(0, 0, reinterpret_cast<intptr_t>(Host));
+  Pump();
+  const std::vector<uint32_t> Before = Screenshot(Host);
+  TSynthEditorForm& Form = FormOf(*Plugin);
+  Form.MapVisualMouseDown(Form.MapVisual, mbLeft, {}, 40 + 16 * 20 + 5, 11 * 20 + 5);  // key 0, target 4
+  sys::RECT Waiting{};
+  sys::GetUpdateRect(Plugin->EditorWindow, &Waiting, sys::FALSE);
+  // Key 0's row and the line its frames reach, within the view's 759 x 239 pixels.
+  EXPECT_EQ(Waiting, (sys::RECT{8, 16 + 220, 8 + 759, 16 + 239}));
+  Pump();
+  const std::vector<uint32_t> Clicked = Screenshot(Host);
+  EXPECT_NE(Clicked, Before);
+  sys::RedrawWindow(Plugin->EditorWindow, nullptr, nullptr,
+                    sys::RDW_INVALIDATE | sys::RDW_UPDATENOW | sys::RDW_ALLCHILDREN);
+  EXPECT_EQ(Screenshot(Host), Clicked) << "a full repaint draws the same";
+  Plugin.reset();
+  sys::DestroyWindow(Host);
 }
 
 }  // namespace
