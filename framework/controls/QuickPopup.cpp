@@ -61,7 +61,8 @@ sys::WPARAM OriginMarks(sys::WPARAM KeyState) {
 // The window of Control or of its nearest windowed parent; else the active window.
 sys::HWND WindowOf(const TControl* Control) {
   for (; Control; Control = Control->Parent())
-    if (auto* Windowed = dynamic_cast<TWinControl*>(const_cast<TControl*>(Control)); Windowed && Windowed->HandleAllocated())
+    if (auto* Windowed = dynamic_cast<TWinControl*>(const_cast<TControl*>(Control));
+        Windowed && Windowed->HandleAllocated())
       return Windowed->Handle();
   return sys::GetActiveWindow();
 }

@@ -81,7 +81,8 @@ std::u16string ShortCutText(uint16_t ShortCut) {
   const uint16_t Key = ShortCut & 0xFF;
   std::u16string Name;
   if ((Key >= u'0' && Key <= u'9') || (Key >= u'A' && Key <= u'Z')) Name = std::u16string(1, char16_t(Key));
-  else if (Key >= sys::VK_F1 && Key <= sys::VK_F12) Name = u"F" + sys::Utf8ToUtf16(std::to_string(Key - sys::VK_F1 + 1));
+  else if (Key >= sys::VK_F1 && Key <= sys::VK_F12)
+    Name = u"F" + sys::Utf8ToUtf16(std::to_string(Key - sys::VK_F1 + 1));
   else return {};
   std::u16string Text;
   if (ShortCut & 0x4000) Text += u"Ctrl+";
@@ -149,10 +150,11 @@ void TQuickPopupMenuWindow::Place(TPoint At, const TRect* ParentItem, const TRec
     if (Menu->Alignment == paRight) At.x -= W - 1;
     if (Menu->Alignment == paCenter) At.x -= W / 2;
   }
+  const TRect& M = MenuWorkAreaMargins;
+  const int MinX = WorkArea.left + M.left, MinY = WorkArea.top + M.top;
   const auto Clamp = [&](TPoint P) {
-    const TRect& M = MenuWorkAreaMargins;
-    return TPoint{std::clamp(P.x, WorkArea.left + M.left, std::max(WorkArea.left + M.left, WorkArea.right - M.right - W)),
-                  std::clamp(P.y, WorkArea.top + M.top, std::max(WorkArea.top + M.top, WorkArea.bottom - M.bottom - H))};
+    return TPoint{std::clamp(P.x, MinX, std::max(MinX, WorkArea.right - M.right - W)),
+                  std::clamp(P.y, MinY, std::max(MinY, WorkArea.bottom - M.bottom - H))};
   };
   At = Clamp(At);
   if (ParentItem) {
@@ -183,8 +185,8 @@ void TQuickPopupMenuWindow::MeasureItem(int32_t Index, int32_t& Width, int32_t& 
   }
   if (Info.SeparatorKind == skTitled) {
     Height = Prop.TitleHeight;
-    const int Indent = Prop.TitleIndent > 0 ? 2 * Prop.TitleIndent - (ShowGutter ? Prop.GutterWidth : Prop.NoGutterWidth)
-                                             : Prop.TextIndent;
+    const int Gutter = ShowGutter ? Prop.GutterWidth : Prop.NoGutterWidth;
+    const int Indent = Prop.TitleIndent > 0 ? 2 * Prop.TitleIndent - Gutter : Prop.TextIndent;
     Width = (Info.Flags & (qmfStartEllipsis | qmfEndEllipsis))
                 ? 0
                 : TextWidth(Prop.Fonts[mfTitle], Parts.Text) + 2 * Prop.TextIndent + 1 -
@@ -443,8 +445,8 @@ void TQuickPopupMenuWindow::PaintItem(TDIB& Bitmap, int32_t Index) {
   if (ShowGutter) PaintGutter(Bitmap, Index, R, Pixel(Text));
   if (ShowArrows && Child->Count() > 0) {
     const int Shift = Round(std::fabs(Info.FlashValue * 6 - 3) * Prop.MenuScale);
-    PaintGlyph(Bitmap, mfLargeGlyphs, GlyphOf(gkArrow), {R.right - Prop.ArrowWidth - Shift, R.top, R.right - Shift, R.bottom},
-               Pixel(Text), 256);
+    const TRect Arrow = {R.right - Prop.ArrowWidth - Shift, R.top, R.right - Shift, R.bottom};
+    PaintGlyph(Bitmap, mfLargeGlyphs, GlyphOf(gkArrow), Arrow, Pixel(Text), 256);
   }
 }
 
@@ -478,7 +480,9 @@ void TQuickPopupMenuWindow::PaintCaption(TDIB& Bitmap, int32_t Index, const TRec
 void TQuickPopupMenuWindow::PaintGutter(TDIB& Bitmap, int32_t Index, const TRect& R, uint32_t Color) {
   const TMenuItem* Child = Item->Items(Index);
   const TRect Box = {R.left, R.top, R.left + Prop.GutterWidth, R.bottom};
-  const auto Large = [&](int Kind, int Opacity) { PaintGlyph(Bitmap, mfLargeGlyphs, GlyphOf(Kind), Box, Color, Opacity); };
+  const auto Large = [&](int Kind, int Opacity) {
+    PaintGlyph(Bitmap, mfLargeGlyphs, GlyphOf(Kind), Box, Color, Opacity);
+  };
   if (Infos[static_cast<size_t>(Index)].Flags & qmfDraggable) return Large(gkDragHandle, 256);
   if (Child->ImageIndex >= 0) {
     const int Opacity = Child->AutoCheck && !Child->Checked() ? 112 : 256;
