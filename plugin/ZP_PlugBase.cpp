@@ -9,6 +9,7 @@
 #include "Modules.h"
 #include "QuickControls.h"
 #include "QuickDispMetrics.h"
+#include "QuickPopup.h"
 #include "Unicode.h"
 #include "Windows.h"
 
@@ -107,10 +108,11 @@ TZymbalPlugBase::~TZymbalPlugBase() {
   SideOutputs.reset();
 }
 
-// Editor bookkeeping (0) and the editor picture (35); popup navigation (23) answers 0 while there is no
-// popup menu; every other message is the plugin class's.
-int32_t STDCALL TZymbalPlugBase::HandleMessage(int32_t Id, int32_t, intptr_t Value) {
+// Editor bookkeeping (0), popup navigation (23: the open popup menu's answer, 0 without one) and the
+// editor picture (35); every other message is the plugin class's.
+int32_t STDCALL TZymbalPlugBase::HandleMessage(int32_t Id, int32_t Index, intptr_t Value) {
   if (Id == 0) EditorShownOrHidden(reinterpret_cast<sys::HWND>(Value));
+  if (Id == 23) return QuickMenuHostEvent(Index, Value);
   if (Id == 35 && Value) PictureOfEditor(*reinterpret_cast<TEditorPicture*>(Value));
   return 0;
 }

@@ -1,14 +1,17 @@
 // A full repaint of a panel through its paint root (paint list, scratch bitmap, clipping, one blit to the
 // window) against the same controls' Paint calls made straight into one bitmap of the panel's size, back
-// to front. The ratio of the two is the composition's overhead.
+// to front. The ratio of the two is the composition's overhead. Beside them, a popup menu over the panel:
+// opened to its first complete paint and closed, and one change of its hot item.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "Application.h"
 #include "DIBmp.h"
 #include "Headless.h"
 #include "Painting.h"
 #include "QuickControls.h"
+#include "QuickPopup.h"
 #include "Session.h"
 #include "StraightPaint.h"
 
@@ -97,11 +100,58 @@ void BM_PaintCallsIntoOneBitmap(benchmark::State& State) {
 }
 BENCHMARK(BM_PaintCallsIntoOneBitmap)->Unit(benchmark::kMicrosecond);
 
+// A menu of a dozen entries over the panel; Idle runs while its modal loop waits, after the first paint.
+struct TPopupOverPanel {
+  TPopupOverPanel() {
+    for (int I = 0; I < 12; ++I)
+      Menu.InsertItem(nullptr, -1, I % 4 == 3 ? u"-" : u"Menu entry " + std::u16string(1, char16_t(u'A' + I)), {});
+    Menu.Items()->Items(1)->SetChecked(true);
+    Menu.InsertItem(Menu.InsertItem(nullptr, -1, u"More", {}), -1, u"Inner", {});
+  }
+  void Open(TIdleEvent Idle) {
+    Application->OnIdle = Idle;
+    Menu.PopupAt(40, 40, nullptr, Editor.Panel);
+    Application->OnIdle = {};
+  }
+  TEditorPanel Editor;
+  TQuickPopupMenu Menu{nullptr};
+};
+
+struct TOpenBench {
+  void Idle(TObject*, bool&) { CloseOpenMenu(); }
+};
+
+void BM_PopupOpenToFirstPaint(benchmark::State& State) {
+  TPopupOverPanel Popup;
+  TOpenBench Bench;
+  Popup.Open(TIdleEvent::Bind<&TOpenBench::Idle>(&Bench));  // warm: fonts and glyphs cached
+  for (auto _ : State) Popup.Open(TIdleEvent::Bind<&TOpenBench::Idle>(&Bench));
+}
+BENCHMARK(BM_PopupOpenToFirstPaint)->Unit(benchmark::kMicrosecond);
+
+// The timed loop runs inside the menu's loop: each round moves the hot item, repainting two entries.
+struct THighlightBench {
+  void Idle(TObject*, bool&) {
+    TQuickPopupMenuWindow* Window = OpenQuickMenu()->Windows.front();
+    for (auto _ : *State) Window->SelectItem(Window->NextSelectable(Window->HotItem, 1), false, true);
+    CloseOpenMenu();
+  }
+  benchmark::State* State;
+};
+
+void BM_PopupHighlightChange(benchmark::State& State) {
+  TPopupOverPanel Popup;
+  THighlightBench Bench{&State};
+  Popup.Open(TIdleEvent::Bind<&THighlightBench::Idle>(&Bench));
+}
+BENCHMARK(BM_PopupHighlightChange)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
   host::RecordSharedFolder();
   InitDIBmp();
+  InitQuickFont();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

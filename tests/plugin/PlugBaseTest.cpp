@@ -14,6 +14,7 @@
 #include "Input.h"
 #include "Modules.h"
 #include "QuickDispMetrics.h"
+#include "QuickPopup.h"
 #include "RecordingHost.h"
 #include "TestPlug.h"
 
@@ -241,3 +242,30 @@ TEST_F(EditorPictureTest, RequestsItCannotServeLeaveTheRecordAlone) {
 }
 
 }  // namespace
+
+// The host's controller commands reach an open popup menu; without one, message 23 answers 0.
+class PopupNavigationTest : public PlugBaseTest {
+ public:
+  void Idle(TObject*, bool& Done) {
+    if (!IsMenuOpen()) return;
+    if (Answers.size() == 2) return CloseOpenMenu();  // the commands were not taken
+    Answers.push_back(A->Plugin->HandleMessage(23, Answers.empty() ? 14 : 10, 1));
+    Done = false;
+  }
+  void Clicked(TObject* Sender) { Chosen = static_cast<TMenuItem*>(Sender)->Caption; }
+  std::vector<int32_t> Answers;
+  std::u16string Chosen;
+};
+
+TEST_F(PopupNavigationTest, MessageTwentyThreeMovesAndChoosesInTheOpenMenu) {
+  EXPECT_EQ(A->Plugin->HandleMessage(23, 14, 1), 0) << "no menu open";
+  TQuickPopupMenu Menu(nullptr);
+  Menu.InsertItem(nullptr, -1, u"&Reset", TNotifyEvent::Bind<&PopupNavigationTest::Clicked>(this));
+  Application->OnIdle = TIdleEvent::Bind<&PopupNavigationTest::Idle>(this);
+  Menu.Popup(10, 10);
+  Application->OnIdle = {};
+  Application->ProcessMessages();
+  EXPECT_EQ(Answers, (std::vector<int32_t>{1, 1}));
+  EXPECT_EQ(Chosen, u"&Reset");
+  EXPECT_EQ(A->Plugin->HandleMessage(23, 14, 1), 0) << "closed again";
+}
