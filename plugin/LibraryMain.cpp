@@ -12,6 +12,7 @@
 #include "QuickCursors.h"
 #include "QuickDispMetrics.h"
 #include "QuickFont.h"
+#include "QuickMenuLook.h"
 #include "QuickTimers.h"
 #include "TestPlug.h"
 #include "TouchTools.h"
@@ -43,11 +44,13 @@ void StartUnits() {
   AcquireAnimTimer();
   InitTouchTools();
   InitQuickCursors();
+  InitMenuProp();
   InitZP_PlugBase();
 }
 
 void FinalizeUnits() {
   FinalizeZP_PlugBase();
+  FinalizeMenuProp();
   FinalizeQuickCursors();
   FinalizeTouchTools();
   ReleaseAnimTimer();
