@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
+#include "Cursors.h"
+#include "Display.h"
 #include "Input.h"
 #include "Menus.h"
 #include "QuickTimers.h"
@@ -84,6 +87,7 @@ TCustomWheel::TCustomWheel(TComponent* AOwner) : TCustomSelector(AOwner) {
 }
 
 TCustomWheel::~TCustomWheel() {
+  if (DragState > 0) MouseUp(mbLeft, {}, 0, 0);
   StopSharedTimerFor(this);
   RemoveAnimObject(this);
 }
@@ -443,8 +447,323 @@ void TCustomWheel::Dispatch(TMessage& Message) {
       LightFX(FPressed);
     }
     HotSide = 0;
+  } else if (Message.Msg == CM_CURSORCHANGED && !FSettingCursor) {
+    SavedCursor = Cursor();
   }
   TCustomSelector::Dispatch(Message);
+}
+
+// --- the relative capture -------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int32_t NoCapture = 2147483647;  // the origin's X while no capture is active
+constexpr int RelocationMargin = 32;
+
+struct TRelativeCapture {
+  TPoint Origin = {NoCapture, 0};
+  TPoint Last = {};
+  TRect Area = {};
+  TShiftState Shift;
+  int32_t Multiplier = 1;
+} Capture;
+
+bool IsTouchOrPen(TShiftState Shift) { return Shift.Contains(ssTouch) || Shift.Contains(ssPen); }
+
+// The monitor nearest to the point within the cursor clip, shrunk by the margin on every side.
+TRect RelocationArea(TPoint Screen) {
+  TRect Clip = {};
+  sys::GetClipCursor(&Clip);
+  TRect Area = Clip;
+  sys::MONITORINFO Info = {};
+  Info.cbSize = sizeof Info;
+  if (const sys::HMONITOR Monitor = sys::MonitorFromPoint(Screen, sys::MONITOR_DEFAULTTONEAREST);
+      Monitor && sys::GetMonitorInfo(Monitor, &Info)) {
+    sys::IntersectRect(&Area, &Info.rcMonitor, &Clip);
+  }
+  sys::InflateRect(&Area, -RelocationMargin, -RelocationMargin);
+  return Area;
+}
+
+// A coordinate past one side comes back in at the other.
+int32_t Wrapped(int32_t V, int32_t Low, int32_t High) {
+  if (V < Low) return High + V - Low;
+  if (V > High) return V + Low - High;
+  return V;
+}
+
+}  // namespace
+
+bool BeginRelativeCapture(TPoint Screen, TShiftState Shift) {
+  if (RelativeCaptureActive()) return false;
+  sys::ShowCursor(false);
+  Capture = {Screen, Screen, RelocationArea(Screen), Shift, IsTouchOrPen(Shift) ? 3 : 1};
+  return true;
+}
+
+void ReadRelativeMotion(double& DX, double& DY) {
+  DX = DY = 0;
+  TPoint At;
+  if (!RelativeCaptureActive() || !sys::GetPhysicalCursorPos(&At)) return;
+  DX = static_cast<double>(Capture.Last.x - At.x) * Capture.Multiplier;
+  DY = static_cast<double>(Capture.Last.y - At.y) * Capture.Multiplier;
+  Capture.Last = At;
+  if (IsTouchOrPen(Capture.Shift)) return;
+  const TRect& A = Capture.Area;
+  const TPoint Inside = {Wrapped(At.x, A.left, A.right), Wrapped(At.y, A.top, A.bottom)};
+  if (Inside == At) return;
+  Capture.Last = Inside;
+  sys::SetPhysicalCursorPos(Inside.x, Inside.y);
+}
+
+void EndRelativeCapture() {
+  if (!RelativeCaptureActive()) return;
+  const TRelativeCapture Ended = Capture;
+  Capture.Origin.x = NoCapture;
+  if (!IsTouchOrPen(Ended.Shift)) sys::SetPhysicalCursorPos(Ended.Origin.x, Ended.Origin.y);
+  sys::ShowCursor(true);
+}
+
+bool RelativeCaptureActive() { return Capture.Origin.x != NoCapture; }
+TPoint RelativeCaptureOrigin() { return Capture.Origin; }
+void SetRelativeCaptureOrigin(TPoint Screen) {
+  if (RelativeCaptureActive()) Capture.Origin = Screen;
+}
+TShiftState RelativeCaptureShift() { return Capture.Shift; }
+int32_t RelativeCaptureMultiplier() { return Capture.Multiplier; }
+void SetRelativeCaptureMultiplier(int32_t Value) { Capture.Multiplier = Value; }
+TRect RelativeCaptureArea() { return Capture.Area; }
+
+// --- TCustomWheel: pointer input ------------------------------------------------------------------------
+
+namespace {
+
+// The mouse events of the class library carry no origin; the message being handled does.
+TShiftState WithOrigin(TShiftState Shift) {
+  const TShiftState Marks = MessageOriginMarks();
+  for (TShiftStateFlag Flag : {ssTouch, ssPen, ssCommand})
+    if (Marks.Contains(Flag)) Shift.Include(Flag);
+  return Shift;
+}
+
+bool KeyDown(int Key) { return sys::GetKeyState(Key) < 0; }
+
+// Past this many sideways pixels (divided by the motion multiplier) a touch drag slows down.
+constexpr double SidewaysFree = 12;
+double SidewaysSum = 0;
+
+}  // namespace
+
+double TCustomWheel::DisplayScale() const { return std::max(QuickCanvas()->Metrics()->Scale, 1.0f / 64); }
+
+void TCustomWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  Shift = WithOrigin(Shift);
+  if (RejectTouchMouse(this, Shift)) return;
+  TCustomSelector::MouseDown(Button, Shift, X, Y);
+  if (ComponentState().Contains(csDestroying) || DragState != 0 || (Button == mbRight && PopupMenu())) return;
+  if (ResetOnPress(Button, Shift, X, Y)) return;
+  Precise = Shift.Contains(ssShift) || Shift.Contains(ssCtrl);
+  if (JumpOnPress(Button, Shift, X, Y)) return;
+  if (Button != mbLeft) BeginTrackedCapture(this);
+  if (Precise && PauseMarkMode() > 0) RedrawValue();
+  SetPressed(true);
+  SidewaysSum = 0;
+  if (Shift.Contains(ssShift)) HotSide = 0;
+  if (HotSide == 0) {
+    if (!BeginRelativeCapture(ClientToScreen(Point(X, Y)), Shift)) return;
+    if (FOptions.Contains(wwFixedMoveSpeed)) SetRelativeCaptureMultiplier(1);
+    DragState = 1;
+    ControlStyle.Include(csDoubleClicks);
+    BeginValueDrag();
+    if (FLinkedWheel) FLinkedWheel->BeginValueDrag();
+  } else {
+    BeginHotSideStepping();
+  }
+  if (FFXWhen == FX_OnOver) LightFX(true);
+}
+
+// Middle click, or Alt or a touch double tap with a default: the press is a reset and ends here.
+bool TCustomWheel::ResetOnPress(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const bool DoubleTap = Button == mbLeft && Shift.Contains(ssDouble) && Shift.Contains(ssTouch);
+  if (Button != mbMiddle && !(HasDefault() && (Shift.Contains(ssAlt) || DoubleTap))) return false;
+  ResetToDefault();
+  MouseUp(Button, Shift, X, Y);
+  SetMouseCapture(false);
+  return true;
+}
+
+// A right click, or Ctrl over a hot side (or with the right Ctrl key), jumps to the value at the point
+// when the control has one; true when the press ends with the jump.
+bool TCustomWheel::JumpOnPress(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  const bool Jump = Button == mbRight || (Shift.Contains(ssCtrl) && (HotSide != 0 || KeyDown(sys::VK_RCONTROL)));
+  int32_t V = 0;
+  const int32_t Flags = Jump ? GetValueAtPoint(X, Y, V) : 0;
+  if (!(Flags & 1)) return false;
+  ChangeValue(V, true);
+  MouseMove({}, X, Y);
+  Precise = false;
+  Release();
+  if (!(Flags & 2)) return true;
+  SlowMask = {};
+  HotSide = 0;
+  return false;
+}
+
+// Fast clicks repeat the steps instead of making double clicks.
+void TCustomWheel::BeginHotSideStepping() {
+  Precise = true;
+  DragState += 2;
+  ControlStyle.Exclude(csDoubleClicks);
+  SetHotCursor();
+  int32_t Interval = GetRepeatInterval(1);
+  RepeatStep(Interval);
+  StartSharedTimer(Interval, TNotifyEvent::Bind<&TCustomWheel::RepeatTick>(this));
+}
+
+void TCustomWheel::RepeatTick(TObject*) {
+  int32_t Interval = GetRepeatInterval(0);
+  RepeatStep(Interval);
+  StartSharedTimer(Interval, TNotifyEvent::Bind<&TCustomWheel::RepeatTick>(this));
+}
+
+void TCustomWheel::MouseMove(TShiftState Shift, int X, int Y) {
+  Shift = WithOrigin(Shift);
+  if (RejectTouchMouse(this, Shift)) return;
+  if (ComponentState().Contains(csDestroying) && DragState > 0) return MouseUp(mbLeft, Shift, X, Y);
+  if (DragState == 1) {
+    double DX, DY;
+    ReadRelativeMotion(DX, DY);
+    const double Scale = DisplayScale();
+    double Main = DY / Scale, Side = -DX / Scale;
+    if (DragAxisHorizontal()) std::swap(Main, Side);
+    if (IsTouchOrPen(RelativeCaptureShift()) && !FLinkedWheel) {
+      SidewaysSum += Side;
+      const double Over = std::fabs(SidewaysSum / RelativeCaptureMultiplier()) - SidewaysFree;
+      if (Over > 0) Main *= std::exp2(-Over / 100);
+    }
+    DragLinked(Shift, Main, Side);
+  } else if (DragState == 0 || DragState == 2) {
+    HotSide = GetHotSide(DragAxisHorizontal() ? X : Y);
+    SetHotCursor();
+  }
+  TCustomSelector::MouseMove(Shift, X, Y);
+}
+
+void TCustomWheel::DragLinked(TShiftState Shift, double Main, double Side) {
+  DragBy(Shift, Main);
+  if (FLinkedWheel) FLinkedWheel->DragBy(Shift, Side);
+}
+
+void TCustomWheel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  Shift = WithOrigin(Shift);
+  if (RejectTouchMouse(this, Shift)) return;
+  if (DragState > 0) {
+    EndRelativeCapture();
+    const TNotifyEvent Repeat = TNotifyEvent::Bind<&TCustomWheel::RepeatTick>(this);
+    if (DragState >= 2) {
+      HotSide = 0;
+      SetHotCursor();
+      StopSharedTimer(Repeat);
+    }
+    if (FOptions.Contains(wwDelayedChange)) StopSharedTimer(TNotifyEvent::Bind<&TCustomWheel::DelayedChange>(this));
+    if (DragState >= 2 || FOptions.Contains(wwNeedRelease) || FValue != DragStartValue) Release();
+    SetPressed(false);
+    DragState = 0;
+    if (Precise && PauseMarkMode() > 0) RedrawValue();
+    Precise = false;
+    SetMouseButton(FMouseButton);
+    const TRect Client = ClientRect();
+    if (FFXWhen == FX_OnOver && (Shift.Contains(ssTouch) || !sys::PtInRect(&Client, Point(X, Y)))) LightFX(false);
+    EndTrackedCapture(this);
+  }
+  TCustomSelector::MouseUp(Button, Shift, X, Y);
+}
+
+void TCustomWheel::SetHotCursor() {
+  TCursor Shown = SavedCursor;
+  if (HotSide != 0) {
+    const bool Up = HotSide > 0;
+    Shown = FOrientation == trHorizontal ? (Up ? 201 : 200) : (Up ? 202 : 203);
+  }
+  if (Shown == Cursor()) return;
+  FSettingCursor = true;
+  SetCursor(Shown);
+  FSettingCursor = false;
+}
+
+bool TCustomWheel::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint) {
+  if (DragState != 0 || sys::GetCapture()) return true;
+  int Direction = WheelDelta >= 0 ? 1 : -1;
+  if (FOrientation == trHorizontal) Direction = -Direction;
+  if (Shift.Contains(ssAlt)) {
+    StepToPause(Direction);
+  } else {
+    int32_t Notch = 8 * Direction;
+    if (Shift.Contains(ssCtrl)) Notch /= 2;
+    else if (Shift.Contains(ssShift)) Notch *= ShiftWheelMultiplier;
+    WheelStep(Notch);
+  }
+  Release();
+  return true;
+}
+
+void TCustomWheel::DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) {
+  const bool Zoom = EventInfo.GestureID == igiZoom, Rotate = EventInfo.GestureID == igiRotate;
+  if (EventInfo.GestureID == igiTwoFingerTap) {
+    ResetToDefault();
+    Handled = true;
+    return;
+  }
+  if (!Zoom && !Rotate) return TCustomSelector::DoGesture(EventInfo, Handled);
+  // The rotation's argument is its angle, 0..65535 standing for -2 pi..2 pi.
+  const double Angle = (EventInfo.Distance / 65535.0 * 4 - 2) * std::numbers::pi;
+  const double Now = Zoom ? EventInfo.Distance : Angle;
+  if (EventInfo.Flags.Contains(gfBegin)) {
+    SetPressed(true);
+    BeginValueDrag();
+    FGestureStore = Zoom ? Now : 0;
+  } else {
+    DragBy({}, Zoom ? (Now - FGestureStore) * 0.5 : (FGestureStore - Now) * 64);
+    FGestureStore = Now;
+  }
+  if (EventInfo.Flags.Contains(gfEnd)) {
+    if (FValue != DragStartValue || FOptions.Contains(wwNeedRelease)) Release();
+    SetPressed(false);
+  }
+  Handled = true;
+}
+
+void TCustomWheel::DoTouch(TTouchEngine& Engine) {
+  if (Engine.TouchCount() == 0) return;
+  const TTouchRecord& Contact = Engine.TouchAt(0);
+  if (TouchIsDown(Contact) && DragState != -1) {
+    if (KeyDown(sys::VK_MENU) && HasDefault()) return ResetToDefault();
+    SetPressed(true);
+    DragState = -1;
+    BeginValueDrag();
+    if (FLinkedWheel) FLinkedWheel->BeginValueDrag();
+    FTouchLastX = Contact.X;
+    FTouchLastY = Contact.Y;
+    return;
+  }
+  if (DragState != -1) return;
+  const double Factor = 2 / DisplayScale();
+  double Main = (FTouchLastY - Contact.Y) * Factor, Side = (Contact.X - FTouchLastX) * Factor;
+  double Sideways = (Contact.X - Contact.StartX) * Factor;
+  FTouchLastX = Contact.X;
+  FTouchLastY = Contact.Y;
+  if (DragAxisHorizontal()) {
+    std::swap(Main, Side);
+    Sideways = (Contact.StartY - Contact.Y) * Factor;
+  }
+  const double Over = std::fabs(Sideways) - SidewaysFree;
+  if (!FLinkedWheel && Over > 0) Main *= std::exp2(-Over / 200);
+  DragLinked({ssTouch}, Main, Side);
+  if (!TouchIsUp(Contact)) return;
+  if (FValue != DragStartValue || FOptions.Contains(wwNeedRelease)) Release();
+  SetPressed(false);
+  DragState = 0;
+  if (FFXWhen == FX_OnOver) LightFX(FMouseInside);
 }
 
 // --- TBaseVectorWheel -----------------------------------------------------------------------------------

@@ -4,7 +4,8 @@
 // smoothed shown position, pauses, endless ranges, hot-side stepping and the highlight ("FX") animation;
 // TBaseVectorWheel adds the ruler ticks and the pauses taken from them.
 //
-// Sections: styles and options; TCustomSelector; TCustomWheel; TBaseVectorWheel; registration.
+// Sections: styles and options; TCustomSelector; TCustomWheel (with its pointer input); the relative
+// capture; TBaseVectorWheel; registration.
 //
 // Events fire for user actions only: writing Value from code never fires OnChange or OnRelease. The
 // smoothing and the highlight step on the shared animation timer (QuickDispMetrics); without it they
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "QuickControls.h"
+#include "TouchTools.h"
 
 // --- styles and options -------------------------------------------------------------------------------
 
@@ -94,14 +96,20 @@ class TCustomSelector : public TQuickGraphicControl {
 
 // --- TCustomWheel -------------------------------------------------------------------------------------
 
-// How a value reacts to the pointer is the input handling's; this class keeps the state it works on and
-// the operations it calls (BeginValueDrag, DragBy, RepeatStep, WheelStep, StepToPause, GetHotSide,
-// GetValueAtPoint, SetPressed).
-class TCustomWheel : public TCustomSelector {
+// The pointer input works through the virtual operations below (BeginValueDrag, DragBy, RepeatStep,
+// WheelStep, GetHotSide, GetValueAtPoint, SetPressed), which a derived control overrides for its own
+// zones and jump positions. A press, in order:
+//   1. middle click, or Alt (or a touch double tap) with a default: reset, and nothing more;
+//   2. right click (without PopupMenu) or Ctrl over a hot side: jump to GetValueAtPoint when it gives one;
+//   3. over a hot side: step at once and repeat on the shared timer (GetRepeatInterval);
+//   4. elsewhere: a relative drag with the cursor hidden and re-centred (Ctrl: slow motion).
+// The release (or the loss of the capture, or the wheel's destruction) ends either, with the cursor shown
+// again where the drag began (the origin of the relative capture).
+class TCustomWheel : public TCustomSelector, public TTouchTarget {
  public:
   // 29 x 29, Max 65536, MoveSpeed 32, SlowMotionDiv 4, vertical, Options [wwAutoSize], qfNoFlicker.
   explicit TCustomWheel(TComponent* AOwner);
-  // Leaves the animation timer and the shared repeat timer.
+  // Ends a press in progress as a release would, then leaves the animation timer and the shared timer.
   ~TCustomWheel() override;
   const char16_t* ClassName() const override { return u"TCustomWheel"; }
 
@@ -202,12 +210,33 @@ class TCustomWheel : public TCustomSelector {
   void UpdateClientArea() override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
+  // --- pointer input ---
+  // The wheel; while a press or any capture holds the mouse the turn is swallowed. Alt goes to the next
+  // pause, Ctrl steps half, Shift ShiftWheelMultiplier times a notch (Ctrl wins); then OnRelease.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  // Zoom and rotate drag the value, a two-finger tap resets it.
+  void DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) override;
+  // A touch drag, for wheels with csTouch (the touch filter keeps the mouse events made from it away).
+  void DoTouch(TTouchEngine& Engine) override;
+  // The framework cursor of the hot side (200/201 horizontal, 203/202 vertical), or SavedCursor.
+  void SetHotCursor();
+
  protected:
   void ChangeScale(int M, int D) override;
   void Dispatch(TMessage& Message) override;
   void ShowValue(bool Changed) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  // Also what a lost capture's synthetic release and the destructor run.
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
+  bool ResetOnPress(TMouseButton Button, TShiftState Shift, int X, int Y);
+  bool JumpOnPress(TMouseButton Button, TShiftState Shift, int X, int Y);
+  void BeginHotSideStepping();
+  void RepeatTick(TObject* Sender);
+  void DragLinked(TShiftState Shift, double Main, double Side);
+  double DisplayScale() const;
   void UpdateNormFactors();
   bool CanBeSeen() const;
   void SmoothingStep();
@@ -234,7 +263,30 @@ class TCustomWheel : public TCustomSelector {
   float FFXLevel = 0;
   bool FFXLit = false;
   bool FBlinkRequested = false;
+  bool FSettingCursor = false;  // the hot cursor is being set: not the control's own
+  double FTouchLastX = 0, FTouchLastY = 0;  // the contact's last position during a touch drag
+  double FGestureStore = 0;     // the zoom distance or rotation angle at the last gesture step
 };
+
+// --- the relative capture -----------------------------------------------------------------------------
+
+// One for the whole process (one pointer, so one drag at a time). Screen coordinates; the motion is in
+// pixels times the multiplier (3 for touch or pen, else 1).
+//   1. BeginRelativeCapture hides the cursor at the press point (false when a capture is active);
+//   2. ReadRelativeMotion gives the motion since the last read, moving a mouse cursor that left the
+//      monitor (less 32 pixels a side) round to the opposite side;
+//   3. EndRelativeCapture puts a mouse cursor back at the origin and shows it.
+bool BeginRelativeCapture(TPoint Screen, TShiftState Shift);
+void ReadRelativeMotion(double& DX, double& DY);
+void EndRelativeCapture();
+bool RelativeCaptureActive();
+// Where the cursor comes back; a slider moves it onto its handle before the release.
+TPoint RelativeCaptureOrigin();
+void SetRelativeCaptureOrigin(TPoint Screen);
+TShiftState RelativeCaptureShift();
+int32_t RelativeCaptureMultiplier();
+void SetRelativeCaptureMultiplier(int32_t Value);
+TRect RelativeCaptureArea();
 
 // --- TBaseVectorWheel ---------------------------------------------------------------------------------
 

@@ -48,8 +48,11 @@ TControl* GetCaptureControl() { return CaptureControl; }
 
 void SetCaptureControl(TControl* Control) {
   if (CaptureControl == Control) return;
+  // A capture another window has taken since stays that window's.
+  TWinControl* Held = CaptureControl ? WindowedOf(CaptureControl) : nullptr;
   CaptureControl = nullptr;
-  if (sys::GetCapture()) sys::ReleaseCapture();
+  const sys::HWND Captured = sys::GetCapture();
+  if (Captured && (!Held || !Held->HandleAllocated() || Held->Handle() == Captured)) sys::ReleaseCapture();
   TWinControl* Windowed = Control ? WindowedOf(Control) : nullptr;
   if (!Windowed) return;
   sys::SetCapture(Windowed->Handle());

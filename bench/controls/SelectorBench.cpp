@@ -3,6 +3,10 @@
 // to its shown position, so the tick's invalidations are painted by the paint root in the same pump.
 // Beside it, the tick's fixed cost: the clock moved one interval and the queue pumped with nothing
 // registered, and with one step that does nothing (the tick message itself).
+//
+// Then one drag step against a full repaint of the panel: the press and the moves arrive as mouse input of
+// the headless screen, and a step is one pixel of motion with the value change, the change handler (where
+// the editor tells the host), the invalidation and the paint of what it invalidated.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +14,7 @@
 #include "Clock.h"
 #include "DIBmp.h"
 #include "Headless.h"
+#include "Input.h"
 #include "Messages.h"
 #include "Modules.h"
 #include "Painting.h"
@@ -47,6 +52,12 @@ sys::LRESULT STDCALL HostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WPara
   return sys::DefWindowProc(Window, Msg, WParam, LParam);
 }
 
+// Every message waiting, paints included.
+void PumpAll() {
+  sys::MSG Message;
+  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) sys::DispatchMessage(&Message);
+}
+
 // The process's timer on the manual clock, handed to the display metrics as the editor's library does.
 struct TTimerSession {
   TTimerSession() {
@@ -74,8 +85,7 @@ struct TTimerSession {
   // One interval of the clock, and every message it brought.
   static void Tick() {
     sys::AdvanceClock(Interval * 1000);
-    sys::MSG Message;
-    while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) sys::DispatchMessage(&Message);
+    PumpAll();
   }
   sys::HMODULE Module = nullptr;
   TSharedAnimTimer* Timer = nullptr;
@@ -153,6 +163,44 @@ void BM_TickWithOneEmptyStep(benchmark::State& State) {
   Session.Timer->RemoveObject(&Object);
 }
 BENCHMARK(BM_TickWithOneEmptyStep)->Unit(benchmark::kMicrosecond);
+
+// Stands in for the editor's change handler, which tells the host.
+struct TNotified {
+  void Changed(TObject*) { ++Count; }
+  int Count = 0;
+};
+
+void BM_DragStepOfAWheelOnThePanel(benchmark::State& State) {
+  TSliderPanel Sliders;
+  TBarWheel* W = Sliders.Offset;
+  TNotified Host;
+  W->OnChange = TNotifyEvent::Bind<&TNotified::Changed>(&Host);
+  W->SetValue(12);
+  PumpAll();
+  const TPoint Press = W->ClientToScreen(Point(W->Width() / 2, W->Height() / 2));
+  sys::InjectMouseButton(0, true, Press);
+  PumpAll();
+  int Step = 1;
+  for (auto _ : State) {
+    sys::InjectMouseMove({Press.x + (Step > 0), Press.y});
+    Step = -Step;
+    PumpAll();
+  }
+  const bool Dragged = W->DragState == 1;
+  sys::InjectMouseButton(0, false, Press);
+  PumpAll();
+  if (!Dragged || Host.Count < static_cast<int>(State.iterations())) State.SkipWithError("the drag did not run");
+}
+BENCHMARK(BM_DragStepOfAWheelOnThePanel)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRepaintOfThePanel(benchmark::State& State) {
+  TSliderPanel Sliders;
+  for (auto _ : State) {
+    Sliders.Panel->Invalidate();
+    sys::UpdateWindow(Sliders.Panel->Handle());
+  }
+}
+BENCHMARK(BM_FullRepaintOfThePanel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

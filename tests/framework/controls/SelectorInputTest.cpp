@@ -1,0 +1,374 @@
+// The wheels under real pointer, key and wheel input of the headless screen: relative drags with the
+// cursor hidden and wrapped round, slow motion, pauses, hot-side repeat on the manual clock, resets,
+// right clicks, the wheel, gestures, and drags that end because the capture or the wheel went away.
+#include <gtest/gtest.h>
+
+#include "Clock.h"
+#include "Cursors.h"
+#include "Display.h"
+#include "Input.h"
+#include "Menus.h"
+#include "SelectorFixtures.h"
+#include "WPControl.h"
+
+using namespace fixtures;
+
+namespace {
+
+constexpr int Left = 0, Right = 1, Middle = 2;
+
+// Wheels on an editor panel (which hands the mouse wheel to the control under the pointer), in a host
+// window moved well inside the screen so that drags have room on every side.
+class SelectorInputTest : public SelectorTest {
+ protected:
+  void SetUp() override {
+    SelectorTest::SetUp();
+    sys::SetWindowPos(Host, nullptr, HostAt.x, HostAt.y, 0, 0, sys::SWP_NOSIZE | sys::SWP_NOZORDER);
+    Panel->SetBounds(0, 0, 200, 100);
+    Panel->SetParent(Root);
+    Panel->HandleNeeded();
+    sys::UpdateWindow(Root->Handle());
+  }
+  void TearDown() override {
+    for (sys::WORD Key : {sys::VK_SHIFT, sys::VK_CONTROL, sys::VK_MENU}) sys::InjectKey(Key, false);
+    Pump();
+    SelectorTest::TearDown();
+  }
+  // A wheel of Min..Max at Value, one value step per pixel of normal motion.
+  TBaseVectorWheel* Wheel(int32_t Min = 0, int32_t Max = 100, int32_t Value = 50) {
+    TBaseVectorWheel* W = Shown(Min, Max);
+    W->SetParent(Panel);
+    W->SetMoveSpeed(16);
+    W->SetValue(Value);
+    Pump();
+    return W;
+  }
+  // Screen point of a point on the panel.
+  static TPoint At(int X, int Y) { return Point(HostAt.x + X, HostAt.y + Y); }
+  static void Button(int Which, bool Down, TPoint Screen) {
+    sys::InjectMouseButton(Which, Down, Screen);
+    Pump();
+  }
+  static void MoveTo(TPoint Screen) {
+    sys::InjectMouseMove(Screen);
+    Pump();
+  }
+  static void Keys(std::initializer_list<sys::WORD> Held, bool Down) {
+    for (sys::WORD Key : Held) sys::InjectKey(Key, Down);
+    Pump();
+  }
+  static void Turn(int Delta, TPoint Screen) {
+    sys::InjectMouseWheel(Delta, false, Screen);
+    Pump();
+  }
+  // The show count of the cursor: 0 shown, -1 hidden once.
+  static int ShowCount() {
+    const int Count = sys::ShowCursor(true) - 1;
+    sys::ShowCursor(false);
+    return Count;
+  }
+  static TPoint CursorPos() {
+    TPoint P;
+    sys::GetCursorPos(&P);
+    return P;
+  }
+  static constexpr TPoint HostAt = {300, 300};
+  TWPControlForm* Panel = new TWPControlForm(&Owner);
+};
+
+TEST_F(SelectorInputTest, ADragHidesTheCursorFollowsThePointerAndShowsTheCursorAgainWhereItBegan) {
+  TBaseVectorWheel* W = Wheel();
+  const TPoint Press = At(50, 20);
+  MoveTo(Press);
+  Button(Left, true, Press);
+  EXPECT_EQ(W->DragState, 1);
+  EXPECT_EQ(ShowCount(), -1);
+  MoveTo(At(50, 8));
+  EXPECT_EQ(W->Value(), 62) << "twelve pixels up";
+  MoveTo(At(150, 90));
+  EXPECT_EQ(W->Value(), 0) << "the capture holds outside the control; the value is clamped";
+  Button(Left, false, At(150, 90));
+  EXPECT_EQ(W->DragState, 0);
+  EXPECT_EQ(ShowCount(), 0);
+  EXPECT_EQ(CursorPos(), Press);
+  EXPECT_FALSE(W->Pressed());
+  EXPECT_EQ(Events.Releases, 1);
+  EXPECT_EQ(Events.Changes, 2);
+}
+
+TEST_F(SelectorInputTest, TheCursorComesBackWhereTheCaptureOriginWasMoved) {
+  Wheel();
+  Button(Left, true, At(50, 20));
+  MoveTo(At(50, 30));
+  SetRelativeCaptureOrigin(At(70, 15));  // as a slider does with its handle before the release
+  Button(Left, false, At(50, 30));
+  EXPECT_EQ(CursorPos(), At(70, 15));
+  EXPECT_FALSE(RelativeCaptureActive());
+}
+
+TEST_F(SelectorInputTest, ModifiersAndButtonsChooseTheDragSpeed) {
+  struct TCase {
+    int Button;
+    std::initializer_list<sys::WORD> Keys;
+    TTrackBarOrientation Orientation;
+    TPoint Move;
+    int32_t Expected;
+  };
+  // Normal motion is a step a pixel; Ctrl and the right button are four times finer; Shift is precise
+  // but not slow; a horizontal wheel follows the pointer sideways.
+  for (const TCase& C : {TCase{Left, {}, trVertical, {0, -8}, 58},
+                         TCase{Left, {sys::VK_CONTROL}, trVertical, {0, -8}, 52},
+                         TCase{Left, {sys::VK_SHIFT}, trVertical, {0, -8}, 58},
+                         TCase{Right, {}, trVertical, {0, -8}, 52}, TCase{Left, {}, trHorizontal, {8, 0}, 58},
+                         TCase{Left, {}, trHorizontal, {0, -8}, 50}}) {
+    TBaseVectorWheel* W = Wheel();
+    W->SetOrientation(C.Orientation);
+    Keys(C.Keys, true);
+    Button(C.Button, true, At(50, 20));
+    MoveTo(At(50 + C.Move.x, 20 + C.Move.y));
+    Button(C.Button, false, At(50 + C.Move.x, 20 + C.Move.y));
+    Keys(C.Keys, false);
+    EXPECT_EQ(W->Value(), C.Expected) << C.Button << " " << C.Keys.size() << " " << C.Orientation;
+    EXPECT_EQ(ShowCount(), 0);
+    delete W;
+  }
+}
+
+TEST_F(SelectorInputTest, APauseHoldsTheValueForTwentyPixelsUnlessCtrlMakesTheDragPrecise) {
+  struct TCase {
+    bool Ctrl;
+    int Pixels;
+    int32_t Expected;
+  };
+  // MoveSpeed 1: sixteen pixels a step (Ctrl: 64), and a pause of 20 pixels at 0.
+  for (const TCase& C : {TCase{false, 24, 0}, TCase{false, 44, 0}, TCase{false, 45, 1}, TCase{true, 32, 0},
+                         TCase{true, 97, 1}}) {
+    TBaseVectorWheel* W = Wheel(-12, 12, -1);
+    W->SetMoveSpeed(1);
+    W->SetPauses({0});
+    if (C.Ctrl) Keys({sys::VK_CONTROL}, true);
+    Button(Left, true, At(50, 20));
+    MoveTo(At(50, 20 - C.Pixels));
+    EXPECT_EQ(W->Value(), C.Expected) << C.Ctrl << " " << C.Pixels;
+    Button(Left, false, At(50, 20 - C.Pixels));
+    if (C.Ctrl) Keys({sys::VK_CONTROL}, false);
+    delete W;
+  }
+}
+
+TEST_F(SelectorInputTest, APointerLeavingTheMonitorComesBackAtTheOppositeSideAndTheDragGoesOn) {
+  TBaseVectorWheel* W = Wheel(0, 65536, 30000);
+  Button(Left, true, At(50, 20));
+  const TRect Area = RelativeCaptureArea();
+  sys::MONITORINFO Info = {sizeof Info, {}, {}, 0};
+  sys::GetMonitorInfo(sys::MonitorFromPoint(At(50, 20), sys::MONITOR_DEFAULTTONEAREST), &Info);
+  EXPECT_EQ(Area.bottom, Info.rcMonitor.bottom - 32);
+  EXPECT_EQ(Area.left, Info.rcMonitor.left + 32);
+  const int Down = Area.bottom + 6 - At(50, 20).y;
+  MoveTo(Point(At(50, 20).x, Area.bottom + 6));
+  EXPECT_EQ(CursorPos(), Point(At(50, 20).x, Area.top + 6)) << "moved round to the top";
+  MoveTo(Point(At(50, 20).x, Area.top + 16));
+  EXPECT_EQ(W->Value(), 30000 - Down - 10) << "the motion counts across the jump";
+  Button(Left, false, CursorPos());
+  EXPECT_EQ(CursorPos(), At(50, 20));
+}
+
+TEST_F(SelectorInputTest, HotSidesStepAtOnceAndRepeatAtTheRangesRates) {
+  struct TCase {
+    int32_t Max, First, Period;
+  };
+  sys::SetManualClock(true);
+  for (const TCase& C : {TCase{32, 240, 60}, TCase{33, 30, 30}}) {
+    TBaseVectorWheel* W = Wheel(0, C.Max, 10);
+    W->SetBounds(10, 10, 20, 60);
+    W->SetOptions({wwIncMode});
+    W->SetCursor(crHandPoint);
+    MoveTo(At(20, 16));  // hot side 1: the plain rates
+    EXPECT_EQ(W->Cursor(), 202) << "the step-up cursor of a vertical wheel";
+    Button(Left, true, At(20, 16));
+    EXPECT_EQ(ShowCount(), 0) << "stepping keeps the cursor";
+    EXPECT_EQ(W->Value(), 11) << "the first step comes with the press";
+    auto Advance = [](int Ms) {
+      sys::AdvanceClock(Ms * 1000);
+      Pump();
+    };
+    Advance(C.First - 1);
+    EXPECT_EQ(W->Value(), 11) << C.Max;
+    Advance(1);
+    EXPECT_EQ(W->Value(), 12) << C.Max;
+    Advance(C.Period - 1);
+    EXPECT_EQ(W->Value(), 12) << C.Max;
+    Advance(1);
+    EXPECT_EQ(W->Value(), 13) << C.Max;
+    Button(Left, false, At(20, 16));
+    Advance(C.Period * 4);
+    EXPECT_EQ(W->Value(), 13) << "the release stops the repeat";
+    EXPECT_EQ(W->Cursor(), crHandPoint);
+    EXPECT_EQ(Events.Releases, 1);
+    Events = {};
+    delete W;
+  }
+  sys::SetManualClock(false);
+}
+
+TEST_F(SelectorInputTest, TheMouseWheelStepsWithCtrlShiftAndAltAsTheyChoose) {
+  struct TCase {
+    int32_t MoveSpeed;
+    std::initializer_list<sys::WORD> Keys;
+    TTrackBarOrientation Orientation;
+    int Delta;
+    int32_t Expected;
+  };
+  // A notch is MoveSpeed / 2 steps, a quarter with Ctrl (which wins over Shift), twice with Shift; Alt goes
+  // to the next pause (none here: to the end). Turning away from the user lowers a horizontal wheel.
+  for (const TCase& C : {TCase{32, {}, trVertical, 120, 66}, TCase{32, {}, trVertical, -120, 34},
+                         TCase{32, {sys::VK_CONTROL}, trVertical, 120, 58},
+                         TCase{32, {sys::VK_SHIFT}, trVertical, 120, 82},
+                         TCase{32, {sys::VK_SHIFT, sys::VK_CONTROL}, trVertical, 120, 58},
+                         TCase{1, {}, trVertical, 120, 51}, TCase{1, {sys::VK_CONTROL}, trVertical, 120, 51},
+                         TCase{1, {sys::VK_SHIFT}, trVertical, -120, 49}, TCase{32, {}, trHorizontal, 120, 34},
+                         TCase{32, {sys::VK_MENU}, trVertical, 120, 100},
+                         TCase{32, {sys::VK_MENU}, trVertical, -120, 0}}) {
+    TBaseVectorWheel* W = Wheel();
+    W->SetMoveSpeed(C.MoveSpeed);
+    W->SetOrientation(C.Orientation);
+    Keys(C.Keys, true);
+    Turn(C.Delta, At(50, 20));
+    Keys(C.Keys, false);
+    EXPECT_EQ(W->Value(), C.Expected) << C.MoveSpeed << " " << C.Keys.size() << " " << C.Orientation << " " << C.Delta;
+    EXPECT_EQ(Events.Releases, 1);
+    Events = {};
+    delete W;
+  }
+}
+
+TEST_F(SelectorInputTest, TheWheelDoesNothingDuringADrag) {
+  TBaseVectorWheel* W = Wheel();
+  Button(Left, true, At(50, 20));
+  Turn(120, At(50, 20));
+  EXPECT_EQ(W->Value(), 50);
+  Button(Left, false, At(50, 20));
+  EXPECT_EQ(Events.Releases, 0) << "nothing changed";
+}
+
+TEST_F(SelectorInputTest, AMiddleClickOrAltClickResetsToTheDefaultWithoutADrag) {
+  struct TCase {
+    int Button;
+    bool Alt;
+    int32_t Default;
+    int32_t Expected;
+    int Releases;
+  };
+  for (const TCase& C : {TCase{Middle, false, 20, 20, 1}, TCase{Left, true, 20, 20, 1},
+                         TCase{Middle, false, TCustomSelector::NoDefault, 50, 0},
+                         TCase{Left, true, TCustomSelector::NoDefault, 50, 0}}) {
+    TBaseVectorWheel* W = Wheel();
+    W->SetDefaultValue(C.Default);
+    if (C.Alt) Keys({sys::VK_MENU}, true);
+    Button(C.Button, true, At(50, 20));
+    EXPECT_EQ(W->Value(), C.Expected) << C.Button << " " << C.Alt << " " << C.Default;
+    const bool Drags = C.Button == Left && C.Default == TCustomSelector::NoDefault;
+    EXPECT_EQ(ShowCount(), Drags ? -1 : 0) << "a reset does not drag";
+    Button(C.Button, false, At(50, 20));
+    if (C.Alt) Keys({sys::VK_MENU}, false);
+    EXPECT_EQ(Events.Releases, C.Releases) << C.Button << " " << C.Alt << " " << C.Default;
+    EXPECT_EQ(ShowCount(), 0);
+    EXPECT_EQ(sys::GetCapture(), nullptr);
+    Events = {};
+    delete W;
+  }
+}
+
+TEST_F(SelectorInputTest, ARightClickDragsFinelyUnlessThereIsAPopupMenu) {
+  TPopupMenu Menu(&Owner);
+  for (bool WithMenu : {false, true}) {
+    TBaseVectorWheel* W = Wheel();
+    if (WithMenu) W->SetPopupMenu(&Menu);
+    Button(Right, true, At(50, 20));
+    EXPECT_EQ(W->DragState, WithMenu ? 0 : 1) << WithMenu;
+    EXPECT_EQ(ShowCount(), WithMenu ? 0 : -1) << WithMenu;
+    MoveTo(At(50, 12));
+    EXPECT_EQ(W->Value(), WithMenu ? 50 : 52) << WithMenu;
+    Button(Right, false, At(50, 12));
+    EXPECT_EQ(ShowCount(), 0);
+    EXPECT_EQ(sys::GetCapture(), nullptr) << WithMenu;
+    delete W;
+  }
+}
+
+TEST_F(SelectorInputTest, ADragEndsCleanlyWhenAnotherWindowTakesTheCapture) {
+  TBaseVectorWheel* W = Wheel();
+  const sys::HWND Other = sys::CreateWindowEx(0, u"QuickHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, 0, 0, 50, 50,
+                                              nullptr, nullptr, nullptr, nullptr);
+  Button(Left, true, At(50, 20));
+  MoveTo(At(50, 10));
+  sys::SetCapture(Other);
+  Pump();
+  EXPECT_EQ(W->DragState, 0);
+  EXPECT_FALSE(W->Pressed());
+  EXPECT_EQ(ShowCount(), 0);
+  EXPECT_EQ(CursorPos(), At(50, 20));
+  EXPECT_EQ(sys::GetCapture(), Other) << "the new owner keeps the capture";
+  EXPECT_EQ(Events.Releases, 1);
+  MoveTo(At(50, 0));
+  EXPECT_EQ(W->Value(), 60) << "later motion does not drag";
+  sys::ReleaseCapture();
+  sys::DestroyWindow(Other);
+}
+
+TEST_F(SelectorInputTest, AWheelDestroyedDuringADragShowsTheCursorAndLetsTheMouseGo) {
+  for (int Which : {Left, Right}) {
+    TBaseVectorWheel* W = Wheel();
+    Button(Which, true, At(50, 20));
+    MoveTo(At(50, 10));
+    delete W;
+    EXPECT_EQ(ShowCount(), 0) << Which;
+    EXPECT_FALSE(RelativeCaptureActive());
+    EXPECT_EQ(CursorPos(), At(50, 20));
+    EXPECT_EQ(sys::GetCapture(), nullptr) << Which;
+    MoveTo(At(50, 0));
+    Button(Which, false, At(50, 0));
+    Events = {};
+  }
+}
+
+TEST_F(SelectorInputTest, InputArrivingWhileTheOwnerDestroysTheWheelEndsTheDrag) {
+  TBaseVectorWheel* W = Wheel();
+  Button(Left, true, At(50, 20));
+  W->Destroying();
+  MoveTo(At(50, 10));
+  EXPECT_EQ(W->DragState, 0);
+  EXPECT_EQ(W->Value(), 50);
+  EXPECT_EQ(ShowCount(), 0);
+  Button(Left, false, At(50, 10));
+}
+
+TEST_F(SelectorInputTest, ZoomAndRotateGesturesDragAndATwoFingerTapResets) {
+  struct TCase {
+    int Gesture;
+    int Start, Then;
+    int32_t Expected;
+  };
+  // A zoom drags half its distance; a rotation 64 units a radian, backwards.
+  constexpr int Eighth = 30720;  // about -pi / 8
+  for (const TCase& C : {TCase{igiZoom, 100, 140, 70}, TCase{igiZoom, 100, 60, 30},
+                         TCase{igiRotate, 65535 / 2, Eighth, 75},
+                         TCase{igiTwoFingerTap, 0, 0, 20}}) {
+    TBaseVectorWheel* W = Wheel();
+    W->SetDefaultValue(20);
+    bool Handled = false;
+    W->DoGesture({C.Gesture, {}, {gfBegin}, C.Start}, Handled);
+    EXPECT_TRUE(Handled);
+    if (C.Gesture != igiTwoFingerTap) {
+      EXPECT_TRUE(W->Pressed());
+      W->DoGesture({C.Gesture, {}, {gfEnd}, C.Then}, Handled);
+    }
+    EXPECT_EQ(W->Value(), C.Expected) << C.Gesture << " " << C.Then;
+    EXPECT_FALSE(W->Pressed());
+    EXPECT_EQ(Events.Releases, 1);
+    Events = {};
+    delete W;
+  }
+}
+
+}  // namespace
