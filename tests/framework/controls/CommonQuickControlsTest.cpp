@@ -15,24 +15,10 @@
 
 namespace {
 
+using fixtures::PaintAt;
+
 constexpr TColor Slate = 0x3D3828, Panel = 5064767, Ink = 13486271;
 constexpr uint32_t Backdrop = 0xFF505050;
-
-// Paints Control into Sheet as its paint root does: the bitmap moved to the control's position and clipped
-// to what the control may touch.
-void PaintAt(TQuickGraphicControl& Control, TDIB& Sheet) {
-  const TRect Saved = Sheet.GetClipRect();
-  Sheet.MoveOrigin(Control.Left(), Control.Top(), 1);
-  TRect Outside;
-  Control.GetRect_Outside(Outside);
-  if (Sheet.IntersectClip(Outside, 1)) {
-    Control.QuickCanvas()->DIB = &Sheet;
-    Control.Paint();
-    Control.QuickCanvas()->DIB = nullptr;
-  }
-  Sheet.MoveOrigin(-Control.Left(), -Control.Top(), 1);
-  Sheet.SetClipRect(Saved, 1);
-}
 
 uint32_t PixelAt(const TDIB& Bitmap, int X, int Y) { return *reinterpret_cast<const uint32_t*>(Bitmap.PixelPtr(X, Y)); }
 
