@@ -407,6 +407,68 @@ TEST_F(VectorSliderTest, EveryOtherStyleMatchesItsPicture) {
   for (TVectorSlider* S : All) delete S;
 }
 
+// Paints S alone on the panel's colour and returns the bitmap's pixels.
+std::vector<uint32_t> PixelsOf(TVectorSlider* S) {
+  TDIB Sheet(S->Width() + 20, S->Height() + 20, 32, true);
+  const int X = S->Left(), Y = S->Top();
+  S->SetLeft(10);
+  S->SetTop(10);
+  PaintSheet(Sheet, {S});
+  S->SetLeft(X);
+  S->SetTop(Y);
+  std::vector<uint32_t> Out;
+  for (int Row = 0; Row < Sheet.Height(); ++Row)
+    for (int Col = 0; Col < Sheet.Width(); ++Col)
+      Out.push_back(*reinterpret_cast<const uint32_t*>(Sheet.PixelPtr(Col, Row)));
+  return Out;
+}
+
+TEST_F(VectorSliderTest, AnEmptyRangeDrawsEverythingButTheHandle) {
+  for (TVectorSlider* S : {Offset(), PitchSlide()}) {
+    S->SetMin(5);
+    S->SetMax(5);
+    const std::vector<uint32_t> Empty = PixelsOf(S);
+    S->SetHandleStyle(VSH_None);
+    EXPECT_EQ(PixelsOf(S), Empty);
+    S->SetHandleStyle(VSH_ChromeKnob);
+    S->SetMax(6);
+    EXPECT_NE(PixelsOf(S), Empty);
+  }
+}
+
+TEST_F(VectorSliderTest, OnlyAVerticalSliderReflectsItsFillBesideTheHandle) {
+  for (TTrackBarOrientation O : {trVertical, trHorizontal}) {
+    TVectorSlider* S = Slider(O == trVertical ? 30 : 120, O == trVertical ? 120 : 30, O);
+    S->SetFillColor(clRed);
+    S->SetHandleStyle(VSH_Classic);
+    Show(S, 50);
+    const std::vector<uint32_t> Plain = PixelsOf(S);
+    S->SetVectorOptions({vwReflection, vwSnapRuler, vwSnapHandle, vwFillRail});
+    EXPECT_EQ(PixelsOf(S) != Plain, O == trVertical) << int(O);
+  }
+}
+
+struct TGreenFill {
+  void Adjust(TObject*, TParams_VectorSlider& P) {
+    P.FillColor = clLime;
+    P.FillStart = 40;
+    ++Calls;
+  }
+  int Calls = 0;
+};
+
+TEST_F(VectorSliderTest, TheOwnerMayChangeTheFillBeforeEachPaint) {
+  TVectorSlider* S = Offset();
+  Show(S, 12);  // the fill runs from the middle (frame y 59) to the right end
+  TGreenFill Owner;
+  S->OnAdjustParams = TOnAdjustParams_VectorSlider::Bind<&TGreenFill::Adjust>(&Owner);
+  const std::vector<uint32_t> Pixels = PixelsOf(S);
+  const int Stride = S->Width() + 20, RailRow = 10 + 15;
+  EXPECT_EQ(Owner.Calls, 1);
+  // Frame y 45 (control X 73) lay outside the fill until the owner moved its start to 40.
+  EXPECT_EQ(Pixels[static_cast<size_t>(RailRow * Stride + 10 + 73)], 0xFF00FF00u);
+}
+
 // --- bad input -------------------------------------------------------------------------------------------
 
 TEST_F(VectorSliderTest, BadPropertiesNeitherDivideByZeroNorDrawOutsideTheSlider) {
