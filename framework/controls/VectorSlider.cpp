@@ -6,6 +6,7 @@
 
 #include "AggVector.h"
 #include "AllTools.h"
+#include "Input.h"
 #include "QuickPainting.h"
 #include "TypeInfo.h"
 #include "WinControls.h"
@@ -287,6 +288,26 @@ int32_t TVectorSlider::PauseMarkMode() {
 void TVectorSlider::SetPressed(bool Value) {
   TBaseVectorWheel::SetPressed(Value);
   Invalidate();
+}
+
+// The zones and the cursor follow the moved handle as if the pointer had moved.
+void TVectorSlider::RepeatStep(int32_t& Interval) {
+  TBaseVectorWheel::RepeatStep(Interval);
+  sys::POINT P;
+  if (!Parent() || !sys::GetCursorPos(&P)) return;
+  static constexpr struct {
+    sys::WORD Key;
+    sys::WPARAM Flag;
+  } Held[] = {{sys::VK_LBUTTON, sys::MK_LBUTTON},
+              {sys::VK_RBUTTON, sys::MK_RBUTTON},
+              {sys::VK_MBUTTON, sys::MK_MBUTTON},
+              {sys::VK_SHIFT, sys::MK_SHIFT},
+              {sys::VK_CONTROL, sys::MK_CONTROL}};
+  sys::WPARAM Keys = 0;
+  for (const auto& H : Held)
+    if (sys::GetKeyState(H.Key) < 0) Keys |= H.Flag;
+  const TPoint C = ScreenToClient(P);
+  Perform(sys::WM_MOUSEMOVE, Keys, sys::MAKELPARAM(C.x, C.y));
 }
 
 int32_t TVectorSlider::GetHotSide(int32_t Coordinate) {

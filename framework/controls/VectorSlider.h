@@ -168,6 +168,8 @@ class TVectorSlider : public TBaseVectorWheel {
   void RedrawValue() override;
   int32_t PauseMarkMode() override;
   void SetPressed(bool Value) override;
+  // Inherited, then a mouse move at the cursor's position.
+  void RepeatStep(int32_t& Interval) override;
   int32_t GetHotSide(int32_t Coordinate) override;
   int32_t GetValueAtPoint(int X, int Y, int32_t& V) override;
   void UpdateRulerPauses() override;

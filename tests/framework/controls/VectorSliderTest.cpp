@@ -11,6 +11,7 @@
 #include "AllTools.h"
 #include "FormReader.h"
 #include "GuardedBitmap.h"
+#include "Input.h"
 #include "ReferenceImage.h"
 #include "SelectorFixtures.h"
 #include "VectorSlider.h"
@@ -222,6 +223,26 @@ TEST_F(VectorSliderTest, TheRailBesideTheHandleStepsTowardsThePointer) {
   S->DragState = 0;
   S->SetOptions({wwCentered});
   EXPECT_EQ(S->GetHotSide(100), 0) << "without wwSliderIncMode the base zones stand";
+}
+
+struct TMoveRecorder {
+  void Moved(TObject*, TShiftState, int X, int Y) { Points.push_back({X, Y}); }
+  std::vector<TPoint> Points;
+};
+
+TEST_F(VectorSliderTest, AStepMovesThePointerZonesWithTheHandle) {
+  TVectorSlider* S = Offset(Root);
+  S->SetBounds(10, 20, 119, 26);
+  TMoveRecorder Moves;
+  S->OnMouseMove = TMouseMoveEvent::Bind<&TMoveRecorder::Moved>(&Moves);
+  sys::SetCursorPos(110, 30);
+  S->HotSide = 1;
+  int32_t Interval = 60;
+  S->RepeatStep(Interval);
+  EXPECT_EQ(S->Value(), 1);
+  ASSERT_EQ(Moves.Points.size(), 1u);
+  EXPECT_EQ(Moves.Points[0].x, 100);
+  EXPECT_EQ(Moves.Points[0].y, 10);
 }
 
 // --- sizing and scaling ----------------------------------------------------------------------------------
