@@ -17,6 +17,8 @@ using fixtures::PaintAt;
 
 namespace {
 
+using fixtures::PaintAt;
+
 constexpr TColor Slate = 0x3D3828, Panel = 5064767, Ink = 13486271;
 constexpr uint32_t Backdrop = 0xFF505050;
 

@@ -24,6 +24,22 @@ inline void Pump() {
   }
 }
 
+// Paints Control into Sheet as its paint root does: the bitmap moved to the control's position and clipped
+// to what the control may touch.
+inline void PaintAt(TQuickGraphicControl& Control, TDIB& Sheet) {
+  const TRect Saved = Sheet.GetClipRect();
+  Sheet.MoveOrigin(Control.Left(), Control.Top(), 1);
+  TRect Outside;
+  Control.GetRect_Outside(Outside);
+  if (Sheet.IntersectClip(Outside, 1)) {
+    Control.QuickCanvas()->DIB = &Sheet;
+    Control.Paint();
+    Control.QuickCanvas()->DIB = nullptr;
+  }
+  Sheet.MoveOrigin(-Control.Left(), -Control.Top(), 1);
+  Sheet.SetClipRect(Saved, 1);
+}
+
 template <typename Base>
 class TCounted : public Base {
  public:
@@ -41,22 +57,6 @@ class TCounted : public Base {
 };
 using TCountedControl = TCounted<TQuickGraphicControl>;
 using TCountedWindow = TCounted<TQuickCustomControl>;
-
-// Paints Control into Sheet as its paint root does: the bitmap moved to the control's position and clipped
-// to what the control may touch.
-inline void PaintAt(TQuickGraphicControl& Control, TDIB& Sheet) {
-  const TRect Saved = Sheet.GetClipRect();
-  Sheet.MoveOrigin(Control.Left(), Control.Top(), 1);
-  TRect Outside;
-  Control.GetRect_Outside(Outside);
-  if (Sheet.IntersectClip(Outside, 1)) {
-    Control.QuickCanvas()->DIB = &Sheet;
-    Control.Paint();
-    Control.QuickCanvas()->DIB = nullptr;
-  }
-  Sheet.MoveOrigin(-Control.Left(), -Control.Top(), 1);
-  Sheet.SetClipRect(Saved, 1);
-}
 
 constexpr uint32_t White = 0xFFFFFFFF, Red = 0xFFFF0000, Green = 0xFF00FF00, Blue = 0xFF0000FF;
 
