@@ -34,6 +34,7 @@ void TSynthEditorForm::FormCreate(TObject*) {
   KeyFont->SetAspect(0.75f);
   KeyFont->SetWeight(0.33333334f);
   KeyFont->MaxXSpacing = KeyFont->Params.Weight + 0.75;
+  CollectParamControls();
   ScaleToMainMetrics(SynthPanel);
   const double Scale = QuickCanvasOf(SynthPanel)->Metrics()->Scale;
   CellWidth = ScaledUnits(20, Scale);
@@ -42,7 +43,23 @@ void TSynthEditorForm::FormCreate(TObject*) {
   KeyFont->SetHeight(KeyFontHeightAt(Scale));
 }
 
+void TSynthEditorForm::CollectParamControls() {
+  for (int i = 0; i < SynthPanel->ControlCount(); ++i) {
+    auto* Control = dynamic_cast<TCustomSelector*>(SynthPanel->Controls(i));
+    if (Control && Control->Tag >= 0 && Control->Tag < 6) ParamControls[Control->Tag] = Control;
+  }
+  ParamControls[0] = EnableBox;
+}
+
 void TSynthEditorForm::FormDestroy(TObject*) { KeyFont.reset(); }
+
+void TSynthEditorForm::PitchSlideSliderChange(TObject* Sender) {
+  auto* Control = dynamic_cast<TCustomSelector*>(Sender);
+  if (!Control || !Plugin) return;
+  const int32_t Index = static_cast<int32_t>(Control->Tag), Value = Control->Value();
+  Plugin->HostObject->ParamEdited(Plugin->InstanceTag, Index, Value);
+  Plugin->AccessParameter(Index, Value, Index == 1 ? pfSet | pfShowText | pfUpdateControl : pfSet | pfShowText);
+}
 
 void TSynthEditorForm::MapVisualPaint(TObject*) {
   TDIB* DIB = MapVisual->QuickCanvas()->DIB;
@@ -72,17 +89,22 @@ void RegisterSynthFormClasses() {
   static const bool Registered = [] {
     RegisterWPControlClasses();
     RegisterCommonQuickControlClasses();
+    RegisterVectorSliderClasses();
+    RegisterQuickBtnClasses();
     using F = TSynthEditorForm;
     RegisterClass<F, TPluginSupportForm>(
         u"TSynthEditorForm", {},
         {PublishedMethod<&F::FormCreate>(u"FormCreate"), PublishedMethod<&F::FormDestroy>(u"FormDestroy"),
          PublishedMethod<&F::MapVisualPaint>(u"MapVisualPaint"),
-         PublishedMethod<&F::MapVisualMouseDown>(u"MapVisualMouseDown")},
+         PublishedMethod<&F::MapVisualMouseDown>(u"MapVisualMouseDown"),
+         PublishedMethod<&F::PitchSlideSliderChange>(u"PitchSlideSliderChange")},
         {PublishedField<&F::SynthPanel>(u"SynthPanel"), PublishedField<&F::MapVisual>(u"MapVisual"),
          PublishedField<&F::PitchSlideLabel>(u"PitchSlideLabel"), PublishedField<&F::ModeLabel>(u"ModeLabel"),
          PublishedField<&F::BaseKeyLabel>(u"BaseKeyLabel"), PublishedField<&F::OffsetLabel>(u"OffsetLabel"),
          PublishedField<&F::VectorBevel1>(u"VectorBevel1"), PublishedField<&F::TitlePanel>(u"TitlePanel"),
-         PublishedField<&F::ClassLabel>(u"ClassLabel"), PublishedField<&F::TitleLabel>(u"TitleLabel")});
+         PublishedField<&F::ClassLabel>(u"ClassLabel"), PublishedField<&F::TitleLabel>(u"TitleLabel"),
+         PublishedField<&F::OffsetSlider>(u"OffsetSlider"), PublishedField<&F::PitchSlideSlider>(u"PitchSlideSlider"),
+         PublishedField<&F::EnableBox>(u"EnableBox")});
     RegisterResource(u"TSynthEditorForm", SynthFormResource);
     return true;
   }();

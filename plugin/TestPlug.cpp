@@ -78,7 +78,10 @@ TTestPlug::TTestPlug(int32_t Tag, TPluginHost* Host) : TZymbalPlugBase(Tag, Host
   RegisterSynthFormClasses();
   EditorForm = NewComponent<TSynthEditorForm>(nullptr);
   Editor()->Plugin = this;
-  for (int i = 0; i < ParamCount; ++i) ParamValues[i] = ParamDefs[i].InitialValue;
+  for (int i = 0; i < ParamCount; ++i) {
+    const TCustomSelector* Control = Editor()->ParamControls[i];
+    ParamValues[i] = Control ? Control->Value() : ParamDefs[i].InitialValue;
+  }
   ReapplyParameters();
   Host->HostMessage(InstanceTag, 33, 0, 1);
 }
@@ -188,10 +191,15 @@ int32_t STDCALL TTestPlug::AccessParameter(int32_t Index, int32_t Value, int32_t
   } else if (Flags & pfGet) {
     Value = ParamValues[Index];
   }
-  // The key names of the map view follow the base key.
-  if ((Flags & pfUpdateControl) && Index == 1) Editor()->MapVisual->Invalidate();
+  if (Flags & pfUpdateControl) UpdateControl(Index, Value);
   if ((Flags & pfShowText) && Index == 4) ShowHintText(PitchSlideText(ParamValues[4]));
   return Value;
+}
+
+// The control follows without announcing a change; the key names of the map view follow the base key.
+void TTestPlug::UpdateControl(int32_t Index, int32_t Value) {
+  if (TCustomSelector* Control = Editor()->ParamControls[Index]) Control->ChangeValue(Value, false);
+  if (Index == 1) Editor()->MapVisual->Invalidate();
 }
 
 void TTestPlug::ApplyParameter(int32_t Index, int32_t Value) {

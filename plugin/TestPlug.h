@@ -78,6 +78,7 @@ class TTestPlug : public TZymbalPlugBase {
 
  private:
   TSynthEditorForm* Editor() const;
+  void UpdateControl(int32_t Index, int32_t Value);
   void SaveState(sys::IStream* Stream);
   void LoadState(sys::IStream* Stream);
   bool LoadParamValues(sys::IStream* Stream);

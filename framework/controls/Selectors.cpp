@@ -150,7 +150,9 @@ void TCustomWheel::Loaded() {
     Smoothed.Include(wwSmoothing);
     SetOptions(Smoothed);
   }
-  ShowValue(false);
+  // The streamed value is where the control starts: shown at once, not smoothed into.
+  StopSmoothing();
+  SetShownPosition(NormalizedValue());
 }
 
 // --- TCustomWheel: the value and its shown position ----------------------------------------------------

@@ -12,6 +12,7 @@
 #include "RecordingHost.h"
 #include "TestPlug.h"
 #include "Headless.h"
+#include "Input.h"
 #include "Painting.h"
 #include "Windows.h"
 
@@ -115,6 +116,50 @@ TEST_F(SynthFormTest, AClickRedrawsOnlyItsRowAndTheResultIsTheWholeViewsPicture)
   sys::RedrawWindow(Plugin->EditorWindow, nullptr, nullptr,
                     sys::RDW_INVALIDATE | sys::RDW_UPDATENOW | sys::RDW_ALLCHILDREN);
   EXPECT_EQ(Screenshot(Host), Clicked) << "a full repaint draws the same";
+  Plugin.reset();
+  sys::DestroyWindow(Host);
+}
+
+TEST_F(SynthFormTest, AUserChangeReachesTheHostFirstThenTheParameter) {
+  std::unique_ptr<TTestPlug> Plugin = NewPlugin();
+  TSynthEditorForm& Form = FormOf(*Plugin);
+  Form.OffsetSlider->ChangeValue(-3, true);
+  EXPECT_EQ(Events.Calls.back(), (HostCall{"ParamEdited", 1, 2, -3}));
+  EXPECT_EQ(Plugin->AccessParameter(2, 0, 0x02), -3);
+  EXPECT_TRUE(Events.Hints.empty()) << "only the pitch slide has a value text";
+  Form.PitchSlideSlider->ChangeValue(100, true);
+  EXPECT_EQ(Events.Calls[Events.Calls.size() - 2], (HostCall{"ParamEdited", 1, 4, 100}));
+  EXPECT_EQ(Events.Hints, std::vector<std::string>{"2:04"});
+  EXPECT_EQ(Plugin->AccessParameter(4, 0, 0x02), 100);
+}
+
+TEST_F(SynthFormTest, TheHostMovesTheControlsWithoutHearingBack) {
+  std::unique_ptr<TTestPlug> Plugin = NewPlugin();
+  TSynthEditorForm& Form = FormOf(*Plugin);
+  const size_t Before = Events.Calls.size();
+  Plugin->AccessParameter(2, 5, 0x11);
+  Plugin->AccessParameter(4, 48, 0x11);
+  Plugin->AccessParameter(0, 0, 0x11);
+  EXPECT_EQ(Form.OffsetSlider->Value(), 5);
+  EXPECT_EQ(Form.PitchSlideSlider->Value(), 48);
+  EXPECT_EQ(Form.EnableBox->Value(), 0);
+  EXPECT_EQ(Events.Calls.size(), Before) << "no ParamEdited for the host's own change";
+  Plugin->AccessParameter(2, 99, 0x11);
+  EXPECT_EQ(Form.OffsetSlider->Value(), 12) << "the control keeps its range";
+}
+
+TEST_F(SynthFormTest, UncheckingEnableStoresZeroAtThePress) {
+  std::unique_ptr<TTestPlug> Plugin = NewPlugin();
+  const sys::HWND Host = MakeWindow(0);
+  Plugin->HandleMessage(0, 0, reinterpret_cast<intptr_t>(Host));
+  Pump();
+  EXPECT_EQ(Plugin->AccessParameter(0, 0, 0x02), 1) << "the box starts checked";
+  const sys::LPARAM At = sys::MAKELPARAM(750, 355);
+  sys::SendMessage(Plugin->EditorWindow, sys::WM_LBUTTONDOWN, sys::MK_LBUTTON, At);
+  EXPECT_EQ(Plugin->AccessParameter(0, 0, 0x02), 0) << "stored before the button is released";
+  EXPECT_EQ(Events.Calls.back(), (HostCall{"ParamEdited", 1, 0, 0}));
+  sys::SendMessage(Plugin->EditorWindow, sys::WM_LBUTTONUP, 0, At);
+  EXPECT_EQ(Plugin->AccessParameter(0, 0, 0x02), 0);
   Plugin.reset();
   sys::DestroyWindow(Host);
 }
