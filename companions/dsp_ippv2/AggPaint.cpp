@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -18,6 +19,15 @@ void BuildColorArray(const TGradientTable& Table, TAggColorArray& Colors) {
     const auto Channel = [&](int K) { return static_cast<agg::int8u>(std::min(ChannelFromTable(Table[I][K]), A)); };
     Colors[I] = agg::rgba8(Channel(2), Channel(1), Channel(0), static_cast<agg::int8u>(A));
   }
+}
+
+const TAggColorArray& TAggColorCache::ColorsOf(const TGradientTable& Table) {
+  if (!Built || std::memcmp(BuiltFrom, Table, sizeof(TGradientTable)) != 0) {
+    BuildColorArray(Table, Colors);
+    std::memcpy(BuiltFrom, Table, sizeof(TGradientTable));
+    Built = true;
+  }
+  return Colors;
 }
 
 agg::trans_affine GradientInverse(const TAggPaint& Paint, const agg::trans_affine& Transform) {

@@ -26,6 +26,18 @@ using TAggColorArray = agg::pod_auto_array<agg::rgba8, 256>;
 // within its alpha.
 void BuildColorArray(const TGradientTable& Table, TAggColorArray& Colors);
 
+// The colours of a table, built again only when its entries changed since the last build: frames set
+// the same tables on every paint.
+class TAggColorCache {
+ public:
+  const TAggColorArray& ColorsOf(const TGradientTable& Table);
+
+ private:
+  bool Built = false;
+  TGradientTable BuiltFrom = {};
+  TAggColorArray Colors;
+};
+
 // Distances of the gradient, in gradient space, at which the first and the last table entries apply.
 struct TAggGradientRange {
   double D1 = 0, D2 = 0;

@@ -10,6 +10,7 @@
 #include <agg_span_interpolator_linear.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -17,12 +18,50 @@ using TPlainFormat = agg::pixfmt_bgra32_pre;
 using TCompositeFormat =
     agg::pixfmt_custom_blend_rgba<agg::comp_op_adaptor_rgba_pre<agg::rgba8, agg::order_bgra>, agg::rendering_buffer>;
 using TInterpolator = agg::span_interpolator_linear<>;
-using TGradientSpans = agg::span_gradient<agg::rgba8, TInterpolator, TAggGradientShape, TAggColorArray>;
+using TGradientSpans = agg::span_gradient<agg::rgba8, TInterpolator, TAggGradientShape, const TAggColorArray>;
 
 using TCurves = agg::conv_curve<agg::path_storage>;
 
 double ApproximationScale(const TAggPlacement& Place) {
   return Place.Transform.scale() * Place.Resolution;
+}
+
+// Whether a linear gradient stands still along a span: the interpolator's positions at both of its
+// ends, computed as TInterpolator::begin computes them, are equal, so every pixel of the span gets the
+// colour of its first. A vertical gradient stands still along every row.
+bool Level(const agg::trans_affine& Inverse, int X, int Y, unsigned Len) {
+  const auto Position = [&](double PX) {
+    double PY = Y + 0.5;
+    Inverse.transform(&PX, &PY);
+    return agg::iround(PX * static_cast<double>(TInterpolator::subpixel_scale));
+  };
+  return Position(X + 0.5) == Position(X + 0.5 + Len);
+}
+
+// One scanline of a linear gradient: spans along which it stands still blend as one solid colour,
+// with the same covers and the same blend as the colour spans they replace.
+template <class Base>
+void RenderLinearScanline(const agg::scanline_p8& Line, Base& Renderer, agg::span_allocator<agg::rgba8>& Spans,
+                          TGradientSpans& Generator, const agg::trans_affine& Inverse) {
+  const int Y = Line.y();
+  auto Span = Line.begin();
+  for (unsigned N = Line.num_spans(); N > 0; --N, ++Span) {
+    const int X = Span->x, Len = std::abs(Span->len);
+    const bool Run = Span->len < 0;  // one cover for all its pixels
+    if (Level(Inverse, X, Y, static_cast<unsigned>(Len))) {
+      agg::rgba8 Color;
+      Generator.generate(&Color, X, Y, 1);
+      if (Run) {
+        Renderer.blend_hline(X, Y, X + Len - 1, Color, *Span->covers);
+      } else {
+        Renderer.blend_solid_hspan(X, Y, Len, Color, Span->covers);
+      }
+    } else {
+      agg::rgba8* Colors = Spans.allocate(static_cast<unsigned>(Len));
+      Generator.generate(Colors, X, Y, static_cast<unsigned>(Len));
+      Renderer.blend_color_hspan(X, Y, Len, Colors, Run ? nullptr : Span->covers, *Span->covers);
+    }
+  }
 }
 
 }  // namespace
@@ -109,11 +148,16 @@ void TAggSurface::RenderInto(Format& Pixels, const TAggPaintSource& Paint, const
     agg::render_scanlines_aa_solid(Rasterizer, Scanline, Base, P.Color);
     return;
   }
-  BuildColorArray(*Paint.Table, Colors);
   agg::trans_affine Inverse = GradientInverse(P, Transform);
   TInterpolator Interpolator(Inverse);
   TAggGradientShape Shape{P.Kind == TAggPaintKind::Radial};
   const TAggGradientRange Range = GradientRange(P, Paint.InnerRadius);
-  TGradientSpans Generator(Interpolator, Shape, Colors, Range.D1, Range.D2);
-  agg::render_scanlines_aa(Rasterizer, Scanline, Base, Spans, Generator);
+  TGradientSpans Generator(Interpolator, Shape, *Paint.Colors, Range.D1, Range.D2);
+  if (Shape.Radial) {
+    agg::render_scanlines_aa(Rasterizer, Scanline, Base, Spans, Generator);
+    return;
+  }
+  if (!Rasterizer.rewind_scanlines()) return;
+  Scanline.reset(Rasterizer.min_x(), Rasterizer.max_x());
+  while (Rasterizer.sweep_scanline(Scanline)) RenderLinearScanline(Scanline, Base, Spans, Generator, Inverse);
 }

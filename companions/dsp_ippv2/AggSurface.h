@@ -24,7 +24,7 @@ struct TAggPlacement {
 
 struct TAggPaintSource {
   const TAggPaint* Paint = nullptr;
-  const TGradientTable* Table = nullptr;
+  const TAggColorArray* Colors = nullptr;  // of gradients
   double InnerRadius = 0;  // of radial gradients
 };
 
@@ -60,5 +60,4 @@ class TAggSurface {
   agg::rasterizer_scanline_aa<> Rasterizer;
   agg::scanline_p8 Scanline;  // packed: covered runs blend as one span
   agg::span_allocator<agg::rgba8> Spans;
-  TAggColorArray Colors;
 };

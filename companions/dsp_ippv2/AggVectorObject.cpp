@@ -195,8 +195,10 @@ class TAggVectorObject final : public TAggVector {
     (Target == 0 ? FillOn : LineOn) = true;
   }
 
-  TAggPaintSource Source(const TAggPaint& Paint) const {
-    return {&Paint, &Tables[&Paint == &FillPaint ? 0 : 1], GradientRadius};
+  TAggPaintSource Source(const TAggPaint& Paint) {
+    if (Paint.Kind == TAggPaintKind::Solid) return {&Paint};
+    const int Which = &Paint == &FillPaint ? 0 : 1;
+    return {&Paint, &ColorCaches[Which].ColorsOf(Tables[Which]), GradientRadius};
   }
 
   // A fill gradient set after the line paint also paints the outline: outline passes give a
@@ -238,6 +240,7 @@ class TAggVectorObject final : public TAggVector {
   double GradientRadius = 0;
   int32_t Option9 = 0;
   TGradientTable Tables[2] = {};
+  TAggColorCache ColorCaches[2];
 };
 
 #undef UNUSED_SLOT

@@ -3,6 +3,7 @@
 #include "DIBmp_AGG.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "AggVector.h"
@@ -26,6 +27,7 @@ void ApplyResolutionHint(TAggVector& Vector) {
 struct TRamp {
   double Start[4] = {};
   double Delta[4] = {};
+  bool operator==(const TRamp&) const = default;
 };
 
 double ChannelOf(uint32_t Color, int K) {
@@ -76,12 +78,45 @@ int16_t TableValue(double Value) {
   return static_cast<int16_t>(std::clamp(std::nearbyint(Value), -32768.0, 32767.0));
 }
 
+// What a run of entries depends on. No padding: the doubles come first.
+struct TRampInputs {
+  TRamp Ramp;
+  double Curve = 0;
+  int Flags = 0, Count = 0;
+  bool operator==(const TRampInputs&) const = default;
+};
+
+struct TRampRun {
+  TRampInputs Inputs;
+  int16_t Entries[256][4] = {};
+};
+
+// The runs filled last, newest first: frames fill the same few on every paint, and the curves cost far
+// more than a copy. [ui-thread]
+std::array<TRampRun, 4> RecentRuns;
+size_t RecentCount = 0;
+
+const TRampRun& RunFor(const TRampInputs& In) {
+  const auto Used = RecentRuns.begin() + static_cast<std::ptrdiff_t>(RecentCount);
+  auto Found = std::find_if(RecentRuns.begin(), Used, [&](const TRampRun& R) { return R.Inputs == In; });
+  if (Found == Used) {
+    if (RecentCount < RecentRuns.size()) ++RecentCount;
+    Found = RecentRuns.begin() + static_cast<std::ptrdiff_t>(RecentCount - 1);
+    Found->Inputs = In;
+    for (int I = 0; I < In.Count; ++I) {
+      const double T = Bend(In.Count > 1 ? static_cast<double>(I) / (In.Count - 1) : 0.0, In.Curve, In.Flags);
+      for (int K = 0; K < 4; ++K) Found->Entries[I][K] = TableValue(In.Ramp.Start[K] + T * In.Ramp.Delta[K]);
+    }
+  }
+  std::rotate(RecentRuns.begin(), Found, Found + 1);
+  return RecentRuns.front();
+}
+
 // Count entries from First, the parameter running 0..1 over them (0 for a single entry).
 void FillRamp(TGradientTable& Table, int First, int Count, const TRamp& Ramp, double Curve, int Flags) {
-  for (int I = 0; I < Count; ++I) {
-    const double T = Bend(Count > 1 ? static_cast<double>(I) / (Count - 1) : 0.0, Curve, Flags);
-    for (int K = 0; K < 4; ++K) Table[First + I][K] = TableValue(Ramp.Start[K] + T * Ramp.Delta[K]);
-  }
+  if (Count <= 0) return;
+  const TRampRun& Run = RunFor({Ramp, Curve, Flags, Count});
+  std::copy_n(&Run.Entries[0][0], 4 * Count, &Table[First][0]);
 }
 
 }  // namespace

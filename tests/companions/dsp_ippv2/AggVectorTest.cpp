@@ -355,6 +355,60 @@ TEST_F(AggVectorTest, TheGradientRadiusMovesWhereARadialGradientStarts) {
   EXPECT_EQ(Channel(32, 63, 8), 255);
 }
 
+// A vertical gradient gives each row one colour: at every pixel, even where the shape covers it
+// partly, the row's table entry painted as a solid colour over the same background.
+TEST_F(AggVectorTest, AVerticalGradientPaintsEachRowAsItsEntryInSolidColour) {
+  struct Case {
+    int32_t Op;
+    uint32_t Background;
+    int32_t Mode;  // 0 fill, 1 stroke
+  };
+  constexpr int W = 40, H = 256;
+  for (const Case& C : {Case{0, 0, 0}, Case{0, 0xFF3070C8, 1}, Case{16, 0xFF3070C8, 0}}) {
+    const auto Draw = [&] {
+      Attach(W, H);
+      std::fill(Pixels.begin(), Pixels.end(), C.Background);
+      V.SetBlendMode(C.Op);
+      V.SetLineWidth(2.6);
+      V.ResetPath();
+      V.AddEllipse(11.7, 128.3, 9.4, 120.6, 1);  // a cover of its own at each edge pixel
+      V.MoveTo(25, 3.4);  // rows of one partial cover at the top and bottom
+      V.LineTo(38, 3.4);
+      V.LineTo(38, 250.7);
+      V.LineTo(25, 250.7);
+      V.ClosePath();
+      V.DrawPath(C.Mode);
+    };
+    FillRamp(*V.GradientTable(C.Mode));
+    V.SetGradient(3, 0, 3, H, C.Mode);
+    Draw();
+    const std::vector<uint32_t> Gradient = Pixels;
+    for (int Y = 0; Y < H; ++Y) {
+      const uint32_t Grey = 0xFF000000u | 0x010101u * static_cast<uint32_t>(Y);
+      V.SetFillColor(Grey);
+      V.SetLineColor(Grey);
+      Draw();
+      for (int X = 0; X < W; ++X) {
+        const size_t I = static_cast<size_t>(Y) * W + X;
+        ASSERT_EQ(Gradient[I], Pixels[I]) << "op " << C.Op << " mode " << C.Mode << " at " << X << "," << Y;
+      }
+    }
+  }
+}
+
+// The renderer may keep what it made of a table, but never past a change of the table's entries.
+TEST_F(AggVectorTest, ATableChangedBetweenDrawsPaintsWithItsNewEntries) {
+  Attach(256, 4);
+  V.SetGradient(0, 0, 256, 0, 0);
+  for (const int Flip : {0, 1, 0}) {
+    FillRamp(*V.GradientTable(0));
+    if (Flip) std::reverse(std::begin(*V.GradientTable(0)), std::end(*V.GradientTable(0)));
+    RectPath(0, 0, 256, 4);
+    V.DrawPath(0);
+    EXPECT_EQ(Channel(10, 2, 8), Flip ? 255 - 10 : 10) << Flip;
+  }
+}
+
 TEST_F(AggVectorTest, AFillGradientSetAfterTheLinePaintAlsoPaintsTheOutline) {
   Attach(256, 16);
   FillRamp(*V.GradientTable(0));

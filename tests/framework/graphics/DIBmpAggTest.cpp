@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 #include "AggVector.h"
 #include "CVLibrary.h"
@@ -113,6 +114,32 @@ TEST_F(DIBmpAggTest, GradientShadeLightsOnlyTheColourChannels) {
   EXPECT_EQ(Entry(Table(1), 255), Scaled(Face, 32));
   EXPECT_EQ(Table(1)[128][3], 0xC0 * 128);
   EXPECT_EQ(Entry(Table(0), 255), (std::array<int, 4>{}));  // the fill table is not touched
+}
+
+// Fills that differ in one input each, repeated in another order and over a table written by hand:
+// a fill gives the same entries every time.
+TEST_F(DIBmpAggTest, ARampFilledAgainGivesTheSameEntriesWhateverCameBetween) {
+  const std::function<void()> Fills[] = {
+      [&] { Bitmap.GradientTwo(Black, White, 0.5, 0, 0); },
+      [&] { Bitmap.GradientTwo(Black, White, 0.5, 2, 0); },
+      [&] { Bitmap.GradientTwo(Black, White, -0.5, 2, 0); },
+      [&] { Bitmap.GradientTwo(Black, 0xFF808080, 0.5, 2, 0); },
+      [&] { Bitmap.GradientThree(Black, White, Black, 100, 0.5, 0.5, 0, 0); },
+      [&] { Bitmap.GradientThree(Black, White, Black, 101, 0.5, 0.5, 0, 0); },
+      [&] { Bitmap.GradientShade(0xFF506070, 1, -16, 32, 0.2, 0); },
+  };
+  std::vector<std::vector<int16_t>> First;
+  const auto Entries = [&] { return std::vector<int16_t>(&Table(0)[0][0], &Table(0)[0][0] + 256 * 4); };
+  for (const auto& Fill : Fills) {
+    Fill();
+    First.push_back(Entries());
+  }
+  for (size_t I = std::size(Fills); I-- > 0;) {
+    std::fill_n(&Table(0)[0][0], 256 * 4, int16_t{-1});
+    Fills[I]();
+    EXPECT_EQ(Entries(), First[I]) << I;
+  }
+  for (size_t I = 1; I < First.size(); ++I) EXPECT_NE(First[I], First[I - 1]) << I;
 }
 
 TEST_F(DIBmpAggTest, GradientShadeFromHoldsTheEntriesBeforeStart) {
