@@ -7,13 +7,18 @@
 #include <cstdlib>
 
 #include "EditorEvents.h"
+#include "PinnedFonts.h"
 #include "Session.h"
 
 namespace {
 
 class ParameterMenuTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ::setenv("TROVANELLA_DISPLAY", "headless", 1); }
+  // The fonts are pinned before the plugin first reads them, as every test of this program that draws wants.
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(testing_support::UsePinnedFonts());
+    ::setenv("TROVANELLA_DISPLAY", "headless", 1);
+  }
 
   std::vector<std::pair<std::string, int32_t>> EntriesOf(int32_t Param) {
     std::vector<std::pair<std::string, int32_t>> Entries;
