@@ -115,6 +115,8 @@ int Editor(const Options& O) {
   EditorEvents Events(stdout);
   Session S(O.Plugin, Events, O.RefreshesPerBeat);
   S.LoadStateAndSettings(O.State, O.Sets);
+  ParameterMenu Menu(*S.Plugin);
+  Events.Menu = &Menu;
   const SaveOnDisplayLoss Guard(S, O.SaveState);
   HostWindow Window(*S.Plugin, WindowTitle);
   Window.Show();

@@ -16,4 +16,14 @@ void EditorEvents::HintText(int32_t, const std::string& Text) {
   std::fflush(Out);
 }
 
+const MenuEntry* EditorEvents::MenuEntryOf(int32_t Param, int32_t Number) {
+  return Menu ? Menu->Entry(Param, Number) : nullptr;
+}
+
+void EditorEvents::MenuEntryChosen(int32_t Param, int32_t Number) {
+  if (Menu) Menu->Choose(Param, Number);
+  std::fprintf(Out, "menu %d %d\n", static_cast<int>(Param), static_cast<int>(Number));
+  std::fflush(Out);
+}
+
 }  // namespace host

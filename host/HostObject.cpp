@@ -69,7 +69,7 @@ HostObject::HostObject(HostEvents& Events) : Events(Events), Object{Table.Slots,
 
 // 13: construction starts; 46: the window plugin windows belong to; 71: a pointer kept for the plugin's
 // life; 29: the host's name; 33: the plugin is ready; 59: idle; 18: the parameter menu's entries, one by
-// one, then nil; 0: one of those entries was clicked.
+// one, then nil; 0: one of those entries was chosen. The menu is the events' to answer.
 intptr_t HostObject::HostMessage(int32_t, int32_t Id, int32_t Index, intptr_t Value) {
   MessagesReceived.push_back(Id);
   switch (Id) {
@@ -82,14 +82,10 @@ intptr_t HostObject::HostMessage(int32_t, int32_t Id, int32_t Index, intptr_t Va
     case 59:
       ++IdleMessages;
       return 0;
-    case 18: {
-      if (Value < 0 || static_cast<size_t>(Value) >= MenuCaptions.size()) return 0;
-      MenuEntries.resize(MenuCaptions.size());
-      MenuEntries[Value] = {MenuCaptions[Value].c_str(), 0};
-      return reinterpret_cast<intptr_t>(&MenuEntries[Value]);
-    }
+    case 18:
+      return reinterpret_cast<intptr_t>(Events.MenuEntryOf(Index, static_cast<int32_t>(Value)));
     case 0:
-      MenuClicks.emplace_back(Index, static_cast<int32_t>(Value));
+      Events.MenuEntryChosen(Index, static_cast<int32_t>(Value));
       return 0;
     default:
       return 0;

@@ -24,6 +24,10 @@ class HostEvents {
   virtual int32_t SourceVoiceEvent(int32_t, int32_t, int32_t, int32_t) { return 0; }
   virtual void ParamEdited(int32_t, int32_t, int32_t) {}
   virtual void HintText(int32_t, const std::string&) {}
+  // Entry Number of parameter Param's popup menu (message 18), valid until the next call; null after the last.
+  virtual const MenuEntry* MenuEntryOf(int32_t, int32_t) { return nullptr; }
+  // The plugin reports that entry Number of parameter Param's menu was chosen (message 0).
+  virtual void MenuEntryChosen(int32_t, int32_t) {}
 };
 
 // The words the plugin sees: the table, two host words, the host window; then the owner, ours alone.
@@ -47,10 +51,6 @@ class HostObject {
   // The voice lock: the audio thread holds it around every voice call; EnterLock takes it too.
   std::recursive_mutex& VoiceLock() { return Lock; }
 
-  // The menu entries offered for every parameter (message 18) and the clicks reported (message 0).
-  std::vector<std::string> MenuCaptions = {"Link to controller", "Edit automation"};
-  std::vector<std::pair<int32_t, int32_t>> MenuClicks;
-
   // What construction reported, for callers that watch the plugin start.
   std::vector<int32_t> MessagesReceived;
   int32_t IdleMessages = 0;
@@ -64,7 +64,6 @@ class HostObject {
  private:
   RawHostObject Object;
   std::recursive_mutex Lock;
-  std::vector<MenuEntry> MenuEntries;
   int32_t PathManager = 0;  // the address is what the plugin keeps
 };
 

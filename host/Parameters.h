@@ -8,6 +8,9 @@
 
 namespace host {
 
+// AccessParameter's flags for a set that the editor's control follows.
+constexpr int32_t SetAndUpdate = 0x11;
+
 struct ParameterInfo {
   std::string Name;
   int32_t Min;

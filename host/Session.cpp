@@ -17,7 +17,6 @@ namespace host {
 namespace {
 
 constexpr int32_t InstanceTag = 1;
-constexpr int32_t SetAndUpdate = 0x11;
 
 std::string ExeFolder() {
   char16_t Buffer[4096];

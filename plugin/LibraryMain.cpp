@@ -14,6 +14,7 @@
 #include "QuickFont.h"
 #include "QuickMenuLook.h"
 #include "QuickTimers.h"
+#include "SynthRes.h"
 #include "TestPlug.h"
 #include "TouchTools.h"
 #include "ZP_PlugBase.h"
@@ -49,6 +50,7 @@ void StartUnits() {
 }
 
 void FinalizeUnits() {
+  FinalizeSynthRes();
   FinalizeZP_PlugBase();
   FinalizeMenuProp();
   FinalizeQuickCursors();

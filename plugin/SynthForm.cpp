@@ -7,6 +7,7 @@
 #include "QuickControls.h"
 #include "QuickPainting.h"
 #include "Resources.h"
+#include "SynthRes.h"
 #include "TestPlug.h"
 #include "TypeInfo.h"
 
@@ -27,6 +28,7 @@ double KeyFontHeightAt(double Scale) { return std::clamp(std::abs(KeyFontHeight 
 TSynthEditorForm::TSynthEditorForm(TComponent* AOwner) : TPluginSupportForm(AOwner) {}
 
 void TSynthEditorForm::FormCreate(TObject*) {
+  CreateSynthResModule();
   SetPaintRoot(SynthPanel, true);
   KeyFont = std::make_unique<TQuickFont>();
   KeyFont->SetName(u"Arial");

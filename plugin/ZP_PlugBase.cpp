@@ -187,6 +187,24 @@ std::u16string TZymbalPlugBase::GetNameFolder() {
 
 void TZymbalPlugBase::EditorTimerTick() {}
 
+// The kept items stay as they are; everything after them is the host's and is made anew, so the menu always
+// shows what the host answers now.
+void TZymbalPlugBase::RebuildHostMenuEntries(TMenuItem* Root, int32_t Param, TNotifyEvent OnClick, int Kept) {
+  if (Kept >= 1 && Kept <= Root->Count() && IsLine(Root->Items(Kept - 1))) Root->Items(Kept - 1)->Visible = false;
+  while (Root->Count() > std::max(Kept, 0)) delete Root->Items(Root->Count() - 1);
+  for (int32_t n = 0;; ++n) {
+    const auto* Entry = reinterpret_cast<const THostMenuEntry*>(HostObject->HostMessage(InstanceTag, 18, Param, n));
+    if (!Entry) return;
+    auto* Item = new TMenuItem(Root);
+    Item->Caption = Entry->Caption ? sys::Utf8ToUtf16(Entry->Caption) : std::u16string();
+    Item->Tag = n;
+    Item->SetChecked(Entry->Flags & 2);
+    Item->Enabled = !(Entry->Flags & 1);
+    Item->OnClick = OnClick;
+    Root->Add(Item);
+  }
+}
+
 void InitZP_PlugBase() { PlugHelper = new TPlugHelper(); }
 
 void FinalizeZP_PlugBase() {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Events.h"
 #include "QuickLists.h"
 #include "ZP_PlugClass.h"
 
@@ -16,6 +17,7 @@ constexpr int32_t pfUpdateControl = 0x10;  // set the editor control without its
 constexpr int32_t pfShowText = 0x04;    // show the value text through ShowHintText
 
 class TControl;
+class TMenuItem;
 class TCustomForm;
 class TObject;
 class TZymbalPlugBase;
@@ -83,6 +85,12 @@ class TZymbalPlugBase : public TZymbalPlug {
   virtual void ShowHintText(const std::u16string& Text);
   virtual std::u16string GetNameFolder();
   virtual void EditorTimerTick();
+
+  // Makes the host's entries of parameter Param's popup menu anew, after the first Kept items of Root: a
+  // separator at Kept - 1 is hidden, the items after the kept ones are freed, and one item per answer of
+  // host message 18 (entry 0, 1, ... until nil) is added with OnClick: its caption decoded from UTF-8, Tag
+  // the entry's number, checked with flag 2, disabled with flag 1. [ui-thread]
+  void RebuildHostMenuEntries(TMenuItem* Root, int32_t Param, TNotifyEvent OnClick, int Kept);
 
   // True when Control belongs to this plugin's editor: owned by the form, or on a window of the editor.
   bool OwnsControl(TControl* Control) const;

@@ -1,4 +1,5 @@
-// Sections: items; opening and closing; the modal loop; keys; the mouse; choosing; the open menu; builders.
+// Sections: items; opening and closing; the modal loop; keys; the mouse; choosing; the open menu; builders;
+// registration.
 #include "QuickPopup.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include "Application.h"
 #include "Input.h"
 #include "Painting.h"
+#include "TypeInfo.h"
+#include "VclRegistration.h"
 
 namespace {
 
@@ -593,4 +596,24 @@ void AddItemsFromStrings(TMenuItem* Parent, const TStrings* Strings, intptr_t Ba
     Level->Add(Item);
     if (Setup) Setup(Item, I);
   }
+}
+
+// --- registration -------------------------------------------------------------------------------------------
+
+void RegisterQuickPopupClasses() {
+  static const bool Registered = [] {
+    RegisterVclClasses();
+    using I = TQuickMenuItem;
+    RegisterClass<I, TMenuItem>(
+        u"TQuickMenuItem",
+        {SetProperty<I>(
+            u"Flags", [](const I& M) { return static_cast<uint32_t>(M.Flags); },
+            [](I& M, uint32_t Bits) { M.Flags = static_cast<TQuickMenuItemFlags>(Bits); },
+            {u"qmfNormalCaption", u"qmfStartEllipsis", u"qmfEndEllipsis", u"qmfClickIfInvisible", u"qmfNoAnim",
+             u"qmfHideIfChild", u"qmfDraggable", u"qmfNoClick", u"qmfNoClose"},
+            0u)});
+    RegisterClass<TQuickPopupMenu, TPopupMenu>(u"TQuickPopupMenu");
+    return true;
+  }();
+  (void)Registered;
 }

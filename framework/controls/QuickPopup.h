@@ -4,7 +4,7 @@
 // open.
 //
 // Sections: item flags and TQuickMenuItem; options and events; TQuickPopupMenu; the open menu and the
-// host's controller input; builders.
+// host's controller input; builders; registration.
 //
 // A popup, in steps:
 //   1. Popup (or PopupAt) closes any other open quick menu, fires OnPopup and opens the first window;
@@ -166,3 +166,7 @@ using TMenuItemSetup = TEvent<void(TQuickMenuItem* Item, int Index)>;
 // Base + the index, or Base + the string's object when UseObjects.
 void AddItemsFromStrings(TMenuItem* Parent, const TStrings* Strings, intptr_t Base, bool UseObjects, bool Nested,
                          TNotifyEvent OnClick, TMenuItemSetup Setup = {});
+
+// Registers TQuickMenuItem (Flags) and TQuickPopupMenu for form resources, with the class library's menus;
+// repeated calls do nothing. [ui-thread]
+void RegisterQuickPopupClasses();

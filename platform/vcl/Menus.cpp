@@ -7,10 +7,11 @@
 namespace {
 
 // The pool of command numbers: slot N holds the item owning number N; slot 0 stays empty.
-std::vector<TMenuItem*>& CommandPool() {
-  static std::vector<TMenuItem*> Pool(1, nullptr);
-  return Pool;
-}
+// Made when the library loads, not on first use: a library frees its menus when it unloads, before the
+// statics made after its start-up go.
+std::vector<TMenuItem*> Pool(1, nullptr);
+
+std::vector<TMenuItem*>& CommandPool() { return Pool; }
 
 uint16_t AllocateCommand(TMenuItem* Item) {
   auto& Pool = CommandPool();

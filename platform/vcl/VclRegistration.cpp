@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "GraphicControls.h"
+#include "Menus.h"
 #include "TypeInfo.h"
 
 namespace {
@@ -213,7 +214,35 @@ void RegisterControls() {
   RegisterClass<TCustomControl, TWinControl>(u"TCustomControl");
 }
 
-void SetControlParent(TComponent* Child, TComponent* Parent) {
+void RegisterMenus() {
+  using I = TMenuItem;
+  const std::vector<std::u16string> AutoNames = {u"maAutomatic", u"maManual"};
+  RegisterClass<I, TComponent>(
+      u"TMenuItem",
+      {StringProperty<I>(u"Caption", [](const I& M) { return M.Caption; },
+                         [](I& M, const std::u16string& V) { M.Caption = V; }),
+       BooleanProperty(u"Checked", &I::Checked, &I::SetChecked, false),
+       BooleanProperty<I>(u"Enabled", [](const I& M) { return M.Enabled; }, [](I& M, bool V) { M.Enabled = V; },
+                          true),
+       BooleanProperty<I>(u"Visible", [](const I& M) { return M.Visible; }, [](I& M, bool V) { M.Visible = V; },
+                          true),
+       FieldEvent<I, &I::OnClick>(u"OnClick")});
+  RegisterClass<TMenu, TComponent>(
+      u"TMenu",
+      {EnumProperty<TMenu>(u"AutoHotkeys", [](const TMenu& M) { return M.AutoHotkeys; },
+                           [](TMenu& M, TMenuAutoFlag V) { M.AutoHotkeys = V; }, AutoNames, maAutomatic),
+       EnumProperty<TMenu>(u"AutoLineReduction", [](const TMenu& M) { return M.AutoLineReduction; },
+                           [](TMenu& M, TMenuAutoFlag V) { M.AutoLineReduction = V; }, AutoNames, maAutomatic)});
+  RegisterClass<TPopupMenu, TMenu>(u"TPopupMenu", {FieldEvent<TPopupMenu, &TPopupMenu::OnPopup>(u"OnPopup")});
+}
+
+// A control goes on the windowed control it is nested in; a menu item into the menu or item it is nested in.
+void SetComponentParent(TComponent* Child, TComponent* Parent) {
+  if (auto* Item = dynamic_cast<TMenuItem*>(Child)) {
+    if (auto* Menu = dynamic_cast<TMenu*>(Parent)) Menu->Items()->Add(Item);
+    if (auto* Above = dynamic_cast<TMenuItem*>(Parent)) Above->Add(Item);
+    return;
+  }
   auto* Control = dynamic_cast<TControl*>(Child);
   auto* Container = dynamic_cast<TWinControl*>(Parent);
   if (Control && Container) Control->SetParent(Container);
@@ -222,8 +251,8 @@ void SetControlParent(TComponent* Child, TComponent* Parent) {
 }  // namespace
 
 void RegisterVclClasses() {
-  static const bool Registered = (RegisterControls(), true);
+  static const bool Registered = (RegisterControls(), RegisterMenus(), true);
   (void)Registered;
   SetColorIdents(ColorNames());
-  SetParentComponentHook(&SetControlParent);
+  SetParentComponentHook(&SetComponentParent);
 }

@@ -8,6 +8,7 @@
 #include "QuickDispMetrics.h"
 #include "QuickFont.h"
 #include "Session.h"
+#include "SynthRes.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ class EngineEnvironment : public ::testing::Environment {
     InitDispMetrics();
   }
   void TearDown() override {
+    FinalizeSynthRes();
     FinalizeDispMetrics();
     FinalizeQuickFont();
     FinalizeDIBmp();
