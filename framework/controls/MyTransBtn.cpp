@@ -783,7 +783,7 @@ void RegisterQuickBtn() {
       {BooleanProperty<Q>(u"Down", &Q::Down, &Q::SetDown, false),
        EnumProperty(u"PopupAlign", &Q::PopupAlign, &Q::SetPopupAlign,
                     {u"Popup_Normal", u"Popup_Left", u"Popup_Right", u"Popup_Top", u"Popup_Bottom"}, Popup_Right),
-       EnumProperty(u"PopupButton", &Q::PopupButton, &Q::SetPopupButton, {u"mbLeft", u"mbRight", u"mbMiddle"},
+       EnumProperty(u"PopupButton", &Q::PopupButton, &Q::SetPopupButton, {u"mbLeft", u"mbRight", u"mbMiddle", u"mbX1", u"mbX2"},
                     mbRight),
        EventField<Q, &Q::OnPaint>(u"OnPaint")});
 }
