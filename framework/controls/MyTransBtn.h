@@ -107,6 +107,8 @@ class TCustomQuickBtn : public TCustomSelector {
   void SetExtraColor(TColor Value);
   const std::u16string& Caption() const { return FCaption; }
   void SetCaption(const std::u16string& Value);
+  // The caption as shown: accelerator marks taken out, "&&" shown as one "&".
+  std::u16string ShownCaption() const;
   // Cells side by side: normal, then down, disabled and over as the options say. Made on first use.
   TDIB* Glyph();
   int32_t NumGlyphs() const { return FNumGlyphs; }
@@ -151,8 +153,6 @@ class TCustomQuickBtn : public TCustomSelector {
   void PaintCaption(TDIB& Bitmap, const TRect& Content, const TRect& Glyph);
   // The chevron of tbDownArrow at the right end of Content; returns the width the caption gives up for it.
   int PaintDownArrow(TDIB& Bitmap, const TRect& Content);
-  // The caption as shown: accelerator marks taken out, "&&" shown as one "&".
-  std::u16string ShownCaption() const;
   // The caption's colour, lit while down with tbDownArrow or tbHighlight.
   uint32_t CaptionInk();
   // The quick font's colour, else the platform font's.
