@@ -1,8 +1,8 @@
 #include "QuickCombo.h"
 
 #include <algorithm>
+#include <memory>
 
-#include "Application.h"
 #include "Input.h"
 #include "TypeInfo.h"
 
@@ -10,7 +10,23 @@
 
 namespace {
 
-TQuickPopupMenu* TheListMenu = nullptr;
+TQuickPopupMenu* TheListMenu = nullptr;  // while it exists
+
+struct TListMenuDeleter {
+  void operator()(TQuickPopupMenu* Menu) const {
+    TheListMenu = nullptr;
+    delete Menu;
+  }
+};
+
+TQuickPopupMenu* MakeListMenu() {
+  TheListMenu = new TQuickPopupMenu(nullptr);
+  TheListMenu->AutoHotkeys = maAutomatic;
+  TheListMenu->AutoLineReduction = maAutomatic;
+  TheListMenu->Options.Include(poHideGutter);
+  TheListMenu->Options.Include(poHideSubArrows);
+  return TheListMenu;
+}
 const TQuickCombo* ListOwner = nullptr;  // the combo whose items the list menu holds
 
 std::u16string DoubledAmpersands(const std::u16string& Text) {
@@ -153,13 +169,10 @@ bool TQuickCombo::DoMouseWheel(TShiftState, int WheelDelta, TPoint) {
 }
 
 TQuickPopupMenu* TQuickCombo::ListMenu() {
-  if (TheListMenu) return TheListMenu;
-  TheListMenu = new TQuickPopupMenu(Application);
-  TheListMenu->AutoHotkeys = maAutomatic;
-  TheListMenu->AutoLineReduction = maAutomatic;
-  TheListMenu->Options.Include(poHideGutter);
-  TheListMenu->Options.Include(poHideSubArrows);
-  return TheListMenu;
+  // The holder is complete only after the menu made its first items, and with them the menu command
+  // table: so at the end it is freed before that table.
+  static const std::unique_ptr<TQuickPopupMenu, TListMenuDeleter> Menu(MakeListMenu());
+  return Menu.get();
 }
 
 void TQuickCombo::OpenList() {

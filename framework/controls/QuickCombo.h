@@ -58,7 +58,7 @@ class TQuickCombo : public TCustomQuickBtn {
   // PopupAlign becomes Popup_Normal, so the right button shows PopupMenu the platform's way.
   void Loaded() override;
 
-  // The menu every combo fills when it opens; owned by the application, made on first use.
+  // The menu every combo fills when it opens; made on first use, it lives until the program ends.
   static TQuickPopupMenu* ListMenu();
 
   TOnVectorDigiGetText OnGetText;
