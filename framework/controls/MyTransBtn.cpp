@@ -57,14 +57,16 @@ TCustomQuickBtn::~TCustomQuickBtn() { RemoveAnimObject(this); }
 void TCustomQuickBtn::SetDown(bool Value) {
   if (Value == FDown) return;
   FDown = Value;
-  if (Value && FOptions.Contains(tbDownArrow)) {
-    FFlashLevel = 1;
-    if (AnimationLevel > 1) AddAnimStep(AnimStepOf<&TCustomQuickBtn::FXStep>(this));
-  }
+  if (Value && FOptions.Contains(tbDownArrow)) StartPressFlash();
   const bool HighVisible = HighVisibilitySetting && HighVisibility() != HV_Off;
   if (FFXType == FX_None || (FFXWhen != FX_OnPress && !HighVisible)) return Invalidate();
   if (!Value) FFXLevel = FXFull;  // a release always fades from the pressed look
   LightFX(Value);
+}
+
+void TCustomQuickBtn::StartPressFlash() {
+  FFlashLevel = 1;
+  if (AnimationLevel > 1) AddAnimStep(AnimStepOf<&TCustomQuickBtn::FXStep>(this));
 }
 
 void TCustomQuickBtn::ChangeValue(int32_t V, bool Notify) {
@@ -225,6 +227,99 @@ void TCustomQuickBtn::Dispatch(TMessage& Message) {
   }
 }
 
+// --- popups ---
+
+// The corners facing a menu towards Direction become square; bulges and outward arrows stay. True when
+// one changed.
+bool TCustomQuickBtn::FlattenCorners(TPopupAlign Direction) {
+  int Facing[2];
+  switch (Direction) {
+    case Popup_Top: Facing[0] = 0, Facing[1] = 1; break;
+    case Popup_Bottom: Facing[0] = 2, Facing[1] = 3; break;
+    case Popup_Right: Facing[0] = 2, Facing[1] = 1; break;
+    default: return false;
+  }
+  bool Changed = false;
+  for (int I : Facing) {
+    if (FCorners[I] == BC_Square || FCorners[I] == BC_Bulge_H || FCorners[I] == BC_Arrow_Out_H) continue;
+    FCorners[I] = BC_Square;
+    Changed = true;
+  }
+  return Changed;
+}
+
+// Where the menu opens, in client coordinates, and the width inside the frame.
+TPoint TCustomQuickBtn::PopupAnchor(TPopupAlign Direction, const TQuickPopupMenu& Menu, int32_t& InnerWidth) {
+  const bool Vector = IsVectorStyle(FStyle);
+  const int Units = FOptions.Contains(tbBorder) ? BorderWidthUnits(BorderStyle()) : 0;
+  const int Border = Vector ? QuickCanvas()->Metrics()->ScaleInt(float(Units)) : Units;
+  int InnerLeft = Border, InnerTop = Border, InnerRight = Width() - Border;
+  if (Vector) {
+    TFrameGeometry G;
+    ComputeCorners(FrameRecord(Inset(OwnRect(*this), Border)), G);
+    InnerLeft = int(std::ceil(G.Left)), InnerTop = int(std::ceil(G.Top)), InnerRight = int(G.Right);
+  }
+  InnerWidth = InnerRight - InnerLeft;
+  if (Direction == Popup_Right) return Point(Width() - Border, InnerTop);
+  int X = InnerLeft;
+  if (Menu.Alignment == paRight) X = Width() - 1;
+  else if (Menu.Alignment == paCenter) X = Width() / 2;
+  return Point(X, Direction == Popup_Top ? Border : Height() - Border);
+}
+
+void TCustomQuickBtn::OwnPopupWindowOpened(TObject* Sender, TObject* Window) {
+  auto* Opened = static_cast<TQuickPopupMenuWindow*>(Window);
+  double H = 0, L = 0, S = 0;
+  ColorToHLS(Brighten(FontInk(), -48), H, L, S);
+  const TColor Text = TColor(HLSToColor(H, L, std::min(S * 2, 1.0)));
+  Opened->Prop.SetColorsFromBase(TColor(Brighten(RGBOf(Color()), 128)), Text);
+  if (!Enabled()) Opened->Prop.DimTexts(160);
+  if (FChainedOpenWindow) FChainedOpenWindow(Sender, Window);
+}
+
+void TCustomQuickBtn::ShowPopup(TQuickPopupMenu* Menu, TPopupAlign Direction, bool MinWidth) {
+  TBtnCornerStyle SavedCorners[4];
+  std::copy_n(FCorners, 4, SavedCorners);
+  const bool Flat = FOptions.Contains(tbFlatCornersOnPopup) && FlattenCorners(Direction);
+  if (Flat) Invalidate();
+  const bool WasDown = FDown;
+  if (!FOptions2.Contains(tbKeepStateOnPopup)) SetDown(true);
+  int32_t InnerWidth = 0;
+  TPoint P = PopupAnchor(Direction, *Menu, InnerWidth);
+  if (!MenuProp) InitMenuProp();
+  const int32_t SavedMinWidth = MenuProp->MinWidth;
+  if (MinWidth) MenuProp->MinWidth = InnerWidth;
+  const TFXWhen SavedWhen = FFXWhen;
+  if (SavedWhen == FX_OnOver) FFXWhen = FX_OnPress, LightFX(true);
+  if (BeforePopup) BeforePopup(this, P);
+  P = ClientToScreen(P);
+  const TOnOpenWindow SavedHook = Menu->OnOpenWindow;
+  if (FOptions.Contains(tbOwnPopupProp)) {
+    FChainedOpenWindow = SavedHook;
+    Menu->OnOpenWindow = TOnOpenWindow::Bind<&TCustomQuickBtn::OwnPopupWindowOpened>(this);
+  }
+  Menu->PopupAlign = Direction;
+  Menu->PopupAt(P.x, P.y, nullptr, this);
+  Menu->OnOpenWindow = SavedHook;
+  FChainedOpenWindow = {};
+  MenuProp->MinWidth = SavedMinWidth;
+  if (SavedWhen == FX_OnOver) {
+    FFXWhen = SavedWhen;
+    LightFX(false);
+    sys::POINT Pointer;
+    sys::GetCursorPos(&Pointer);
+    if (Parent() && Parent()->HandleAllocated()) {
+      sys::ScreenToClient(Parent()->Handle(), &Pointer);
+      sys::PostMessage(Parent()->Handle(), sys::WM_MOUSEMOVE, 0, sys::MAKELPARAM(Pointer.x, Pointer.y));
+    }
+  }
+  if (Flat) {
+    std::copy_n(SavedCorners, 4, FCorners);
+    Invalidate();
+  }
+  SetDown(WasDown);
+}
+
 // --- 4 properties -------------------------------------------------------------------------------------
 
 void TCustomQuickBtn::SetOptions(TTransBtnOptions Value) {
@@ -355,8 +450,7 @@ void TCustomQuickBtn::Loaded() {
 TFrameStyleRec TCustomQuickBtn::FrameRecord(const TRect& R) {
   TFrameStyleRec Rec;
   const uint32_t Face = RGBOf(Color()), Extra = RGBOf(FExtraColor);
-  const TColor Own = QuickFont()->Color();
-  const uint32_t Ink = RGBOf(Own == -1 ? Font()->Color() : Own);
+  const uint32_t Ink = FontInk();
   const bool Outlined = FStyle >= FS_SoberOutline && FStyle <= FS_SoberOutlineFill;
   Rec.FaceColor = Face;
   Rec.LineColor = Outlined ? Extra : RGBOf(ParentBackground(*this));
@@ -396,6 +490,7 @@ void TCustomQuickBtn::Paint() {
   const TRect GlyphArea = GlyphRect(Content);
   DrawGlyph(*Bitmap, GlyphArea);
   if (FStyle == FS_Bitmap) return;
+  if (FOptions.Contains(tbDownArrow) && Enabled()) Content.right -= PaintDownArrow(*Bitmap, Content);
   if (!FCaption.empty() && !FOptions.Contains(tbNoText)) PaintCaption(*Bitmap, Content, GlyphArea);
   if (OnPaint) OnPaint(this);
 }
@@ -455,10 +550,27 @@ void TCustomQuickBtn::DrawGlyph(TDIB& Bitmap, const TRect& R) {
 
 // The caption by TextAlign beside the glyph; a highlighted caption takes the extra colour or a stronger
 // font colour, a disabled one fades (vector styles, glass) or is embossed.
+std::u16string TCustomQuickBtn::ShownCaption() const { return SplitAccelerator(FCaption).Text; }
+
+uint32_t TCustomQuickBtn::FontInk() {
+  const TColor Own = QuickFont()->Color();
+  return RGBOf(Own == -1 ? Font()->Color() : Own);
+}
+
+uint32_t TCustomQuickBtn::CaptionInk() {
+  const uint32_t Ink = FontInk();
+  const bool Lit = (FOptions.Contains(tbHighlight) && (FDown || (FHot && FOptions.Contains(tbOnOver)))) ||
+                   (FOptions.Contains(tbDownArrow) && FDown && FStyle != FS_Pad && FStyle != FS_Pad2Color);
+  if (!Lit) return Ink;
+  const bool Clear = FStyle == FS_Transparent || FStyle == FS_VectorTransparent;
+  return Clear && FExtraColor != clNone ? RGBOf(FExtraColor) : BlendColors(Ink, RGBOf(Color()), 352);
+}
+
 void TCustomQuickBtn::PaintCaption(TDIB& Bitmap, const TRect& C, const TRect& G) {
   TQuickFont* Font = QuickFont();
+  const std::u16string Text = ShownCaption();
   int W = 0, H = 0;
-  Font->MeasureTextInt(FCaption, W, 0, H);
+  Font->MeasureTextInt(Text, W, 0, H);
   int X = C.left + (C.right - C.left - W) / 2, Y = C.top + (C.bottom - C.top - H) / 2;
   switch (FTextAlign) {
     case ttaTopLeft: case ttaLeft: case ttaBottomLeft: X = C.left + FSpacing; break;
@@ -470,26 +582,48 @@ void TCustomQuickBtn::PaintCaption(TDIB& Bitmap, const TRect& C, const TRect& G)
   if (FTextAlign == ttaTopLeft || FTextAlign == ttaTop || FTextAlign == ttaTopRight) Y = C.top + FSpacing;
   if (FTextAlign == ttaBottomLeft || FTextAlign == ttaBottom || FTextAlign == ttaBottomRight)
     Y = C.bottom - H - FSpacing;
-  const TColor Own = Font->Color();
-  uint32_t Ink = RGBOf(Own == -1 ? this->Font()->Color() : Own);
-  const bool Lit = (FOptions.Contains(tbHighlight) && (FDown || (FHot && FOptions.Contains(tbOnOver)))) ||
-                   (FOptions.Contains(tbDownArrow) && FDown && FStyle != FS_Pad && FStyle != FS_Pad2Color);
-  if (Lit) {
-    const bool Clear = FStyle == FS_Transparent || FStyle == FS_VectorTransparent;
-    Ink = Clear && FExtraColor != clNone ? RGBOf(FExtraColor) : BlendColors(Ink, RGBOf(Color()), 352);
-  }
+  const uint32_t Ink = CaptionInk();
   TFloatBox Box{double(X), double(Y), double(X + W), double(Y + H)};
   if (Enabled() || FOptions.Contains(tbShowDisabled))
-    return Bitmap.DrawText(Font, FCaption, CaptionOpacity, ColorToOpaquePixel(Ink), 0, Box);
+    return Bitmap.DrawText(Font, Text, CaptionOpacity, ColorToOpaquePixel(Ink), 0, Box);
   if (IsVectorStyle(FStyle) || FStyle == FS_Glass)
-    return Bitmap.DrawText(Font, FCaption, FadedCaptionOpacity, ColorToOpaquePixel(Ink), 0, Box);
+    return Bitmap.DrawText(Font, Text, FadedCaptionOpacity, ColorToOpaquePixel(Ink), 0, Box);
   uint32_t Dark = 0, Light = 0;
   ShadePair(RGBOf(Color()), Dark, Light, 60, 96);
   const TDispMetrics& M = *QuickCanvas()->Metrics();
   const double DX = M.Scale / 3, DY = std::ceil(M.Scale / 2);
   TFloatBox Shadow{Box.X1 + DX, Box.Y1 + DY, Box.X2 + DX, Box.Y2 + DY};
-  Bitmap.DrawText(Font, FCaption, CaptionOpacity, ColorToOpaquePixel(Light), 0, Shadow);
-  Bitmap.DrawText(Font, FCaption, CaptionOpacity, ColorToOpaquePixel(Dark), 0, Box);
+  Bitmap.DrawText(Font, Text, CaptionOpacity, ColorToOpaquePixel(Light), 0, Shadow);
+  Bitmap.DrawText(Font, Text, CaptionOpacity, ColorToOpaquePixel(Dark), 0, Box);
+}
+
+// Size: the font's line height + 1, at least 9 units, made even. The arrow points right at rest and turns
+// down (up for Popup_Top, right for Popup_Right) as the highlight rises; the press flash nudges it
+// towards the menu.
+int TCustomQuickBtn::PaintDownArrow(TDIB& Bitmap, const TRect& C) {
+  const TDispMetrics& M = *QuickCanvas()->Metrics();
+  const float F = float(FFXLevel) / FXFull;
+  const int Size = (std::max(QuickFont()->LineHeight() + 1, M.ScaleInt(9)) + 1) & ~1;
+  const int Room = Size + FSpacing;
+  int TextW = 0, TextH = 0;
+  if (!FCaption.empty()) QuickFont()->MeasureTextInt(ShownCaption(), TextW, 0, TextH);
+  if (FFXLevel == 0 && TextW + FSpacing + Room > C.right - C.left) return 0;
+  const float Pi = std::numbers::pi_v<float>;
+  const float Turn = AnimationLevel < 1 || FTextAlign == ttaBitmapTop ? -Pi / 2 : -Pi / 2 * F;
+  const float Angle = FPopupAlign == Popup_Right ? 3 * Pi / 2 - Turn : FPopupAlign == Popup_Top ? 2 * Pi - Turn : Turn;
+  const float Nudge = float(3.3 * M.Scale) * (0.5f - std::abs(FFlashLevel - 0.5f));
+  float CX = C.right - FSpacing - Size / 2.0f, CY = (C.top + C.bottom) / 2.0f;
+  if (FPopupAlign == Popup_Right) CX += Nudge;
+  else CY += FPopupAlign == Popup_Top ? -Nudge : Nudge;
+  const bool Bright = Enabled() && !FOptions.Contains(tbShowDisabled);
+  const float Opacity = Bright ? 112 + 132 * F : 112;
+  const float Shown = IsVectorStyle(FStyle) ? Size * (1 - 0.1f * F) : float(Size);
+  if (TAggVector* V = Bitmap.Vector())
+    V->SetFillColor(ScaleARGB(ColorToOpaquePixel(CaptionInk()), uint32_t(std::lround(Opacity * 256 / 255))));
+  DrawArrow(Bitmap, 0, afKeepPaint, CX, CY, Shown, 1.0f, 0.4f, Angle);
+  if (FTextAlign != ttaLeft) return Room;
+  const float Eased = 1 - (1 - F) * (1 - F) * (1 - F);
+  return static_cast<int>(std::lround(Room * Eased));
 }
 
 // --- TQuickBtn ---
@@ -699,6 +833,12 @@ std::vector<std::u16string> CornerNames() {
           u"BC_Skew_V", u"BC_AltSkew_H", u"BC_AltSkew_V", u"BC_SharpSkew_H", u"BC_SharpSkew_V"};
 }
 
+std::vector<std::u16string> PopupAlignNames() {
+  return {u"Popup_Right", u"Popup_Bottom", u"Popup_Normal", u"Popup_Left", u"Popup_Top"};
+}
+
+std::vector<std::u16string> MouseButtonNames() { return {u"mbLeft", u"mbRight", u"mbMiddle", u"mbX1", u"mbX2"}; }
+
 std::vector<std::u16string> TextAlignNames() {
   return {u"ttaTopLeft", u"ttaTop",    u"ttaTopRight",   u"ttaRight",      u"ttaBottomRight",
           u"ttaBottom",  u"ttaBottomLeft", u"ttaLeft",   u"ttaCenter",     u"ttaBitmapLeft",
@@ -781,10 +921,8 @@ void RegisterQuickBtn() {
   RegisterClass<Q, TCustomQuickBtn>(
       u"TQuickBtn",
       {BooleanProperty<Q>(u"Down", &Q::Down, &Q::SetDown, false),
-       EnumProperty(u"PopupAlign", &Q::PopupAlign, &Q::SetPopupAlign,
-                    {u"Popup_Normal", u"Popup_Left", u"Popup_Right", u"Popup_Top", u"Popup_Bottom"}, Popup_Right),
-       EnumProperty(u"PopupButton", &Q::PopupButton, &Q::SetPopupButton, {u"mbLeft", u"mbRight", u"mbMiddle"},
-                    mbRight),
+       EnumProperty(u"PopupAlign", &Q::PopupAlign, &Q::SetPopupAlign, PopupAlignNames(), Popup_Right),
+       EnumProperty(u"PopupButton", &Q::PopupButton, &Q::SetPopupButton, MouseButtonNames(), mbRight),
        EventField<Q, &Q::OnPaint>(u"OnPaint")});
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "BtnFrames.h"
+#include "QuickPopup.h"
 #include "Selectors.h"
 
 // --- options and styles -----------------------------------------------------------------------------
@@ -31,7 +32,8 @@ enum TTransBtnOption2 : uint8_t { tbStayDown, tbSorted, tbNoTree, tbKeepStateOnP
 using TTransBtnOptions2 = TFlagSet<TTransBtnOption2>;
 
 enum TFXType : uint8_t { FX_None, FX_Blend, FX_Color, FX_HRasterBlend };
-enum TPopupAlign : uint8_t { Popup_Normal, Popup_Left, Popup_Right, Popup_Top, Popup_Bottom };
+// May move the point (client coordinates) where a button's popup opens.
+using TBeforePopup = TEvent<void(TObject* Sender, TPoint& P)>;
 enum TVectorCheckBoxCheckStyle : uint8_t {
   VCS_RoundLed, VCS_RoundLed2, VCS_Flat, VCS_FlatRound, VCS_RectangleLed, VCS_RectangleLedVert, VCS_Harmor,
   VCS_RoundLed3
@@ -64,6 +66,8 @@ class TCustomQuickBtn : public TCustomSelector {
   // Lights or dims the highlight; Flash turns it back once it has arrived.
   void LightFX(bool Lit, bool Flash = false);
   float FlashLevel() const { return FFlashLevel; }
+  // The press flash of a tbDownArrow button: FlashLevel jumps to 1 and fades with "Fancy animations" above 1.
+  void StartPressFlash();
   // A value above 0 sets Down; with Notify the button clicks.
   void ChangeValue(int32_t V, bool Notify) override;
   void SetHighVisibility(THighVisibilityMode Mode) override;
@@ -103,6 +107,8 @@ class TCustomQuickBtn : public TCustomSelector {
   void SetExtraColor(TColor Value);
   const std::u16string& Caption() const { return FCaption; }
   void SetCaption(const std::u16string& Value);
+  // The caption as shown: accelerator marks taken out, "&&" shown as one "&".
+  std::u16string ShownCaption() const;
   // Cells side by side: normal, then down, disabled and over as the options say. Made on first use.
   TDIB* Glyph();
   int32_t NumGlyphs() const { return FNumGlyphs; }
@@ -111,6 +117,15 @@ class TCustomQuickBtn : public TCustomSelector {
   void SetPopupButton(TMouseButton Value) { FPopupButton = Value; }
   TPopupAlign PopupAlign() const { return FPopupAlign; }
   void SetPopupAlign(TPopupAlign Value) { FPopupAlign = Value; }
+
+  // --- popups ---
+  // Shows Menu beside the button towards Direction (Popup_Right, Popup_Bottom or Popup_Top) and returns when
+  // it has closed; with MinWidth the menu is at least as wide as the frame's inside. While it is open the
+  // button is down (unless tbKeepStateOnPopup), its corners towards the menu are square
+  // (tbFlatCornersOnPopup), an FX_OnOver highlight is lit, and with tbOwnPopupProp every menu window takes
+  // its colours from the button.
+  void ShowPopup(TQuickPopupMenu* Menu, TPopupAlign Direction, bool MinWidth);
+  TBeforePopup BeforePopup;
 
   // --- painting ---
   void Paint() override;
@@ -136,6 +151,12 @@ class TCustomQuickBtn : public TCustomSelector {
   // The frame style record for Rect.
   TFrameStyleRec FrameRecord(const TRect& Rect);
   void PaintCaption(TDIB& Bitmap, const TRect& Content, const TRect& Glyph);
+  // The chevron of tbDownArrow at the right end of Content; returns the width the caption gives up for it.
+  int PaintDownArrow(TDIB& Bitmap, const TRect& Content);
+  // The caption's colour, lit while down with tbDownArrow or tbHighlight.
+  uint32_t CaptionInk();
+  // The quick font's colour, else the platform font's.
+  uint32_t FontInk();
 
   bool FDown = false;
   int32_t FPressMemo = 2;  // the down state at the press; 2 while no press is in progress
@@ -151,6 +172,10 @@ class TCustomQuickBtn : public TCustomSelector {
   void FXStep();
   void EnabledChanged();
   void LightForHighVisibility();
+  TPoint PopupAnchor(TPopupAlign Direction, const TQuickPopupMenu& Menu, int32_t& InnerWidth);
+  bool FlattenCorners(TPopupAlign Direction);
+  void OwnPopupWindowOpened(TObject* Sender, TObject* Window);
+  TOnOpenWindow FChainedOpenWindow;  // the menu's own hook while tbOwnPopupProp chains it
 
   TTransBtnOptions FOptions;
   TTransBtnOptions2 FOptions2;

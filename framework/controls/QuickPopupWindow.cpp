@@ -65,6 +65,11 @@ TCaptionParts SplitCaption(const std::u16string& Caption, bool NormalCaption) {
     Parts.Text = Caption.substr(1);
     return Parts;
   }
+  return SplitAccelerator(Caption);
+}
+
+TCaptionParts SplitAccelerator(const std::u16string& Caption) {
+  TCaptionParts Parts;
   for (size_t I = 0; I < Caption.size(); ++I) {
     if (Caption[I] != u'&' || I + 1 == Caption.size()) {
       Parts.Text += Caption[I];

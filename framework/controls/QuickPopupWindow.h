@@ -118,5 +118,7 @@ struct TCaptionParts {
   int32_t Accelerator = -1;  // index into Text of the underlined character
 };
 TCaptionParts SplitCaption(const std::u16string& Caption, bool NormalCaption);
+// The same for any caption, a leading dash included: the accelerator marks taken out.
+TCaptionParts SplitAccelerator(const std::u16string& Caption);
 // The text of a shortcut ("Ctrl+Shift+S"); empty for keys without a name.
 std::u16string ShortCutText(uint16_t ShortCut);

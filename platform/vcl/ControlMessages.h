@@ -44,5 +44,8 @@ struct TMessage {
   sys::LRESULT Result;
 };
 
-// The client mouse messages a control turns into its mouse events.
-constexpr bool IsMouseMessage(sys::UINT Msg) { return Msg >= sys::WM_MOUSEMOVE && Msg <= sys::WM_MBUTTONDBLCLK; }
+// The client mouse messages a control turns into its mouse events (the wheel has its own path).
+constexpr bool IsMouseMessage(sys::UINT Msg) {
+  return (Msg >= sys::WM_MOUSEMOVE && Msg <= sys::WM_MBUTTONDBLCLK) ||
+         (Msg >= sys::WM_XBUTTONDOWN && Msg <= sys::WM_XBUTTONDBLCLK);
+}

@@ -322,6 +322,11 @@ void TControl::SetMouseCapture(bool Value) {
   if (MouseCapture() != Value) SetCaptureControl(Value ? this : nullptr);
 }
 
+namespace {
+// The high word of the message's wParam names the extra button.
+TMouseButton ExtraButton(sys::WPARAM WParam) { return sys::HIWORD(WParam) == sys::XBUTTON2 ? mbX2 : mbX1; }
+}  // namespace
+
 void TControl::HandleMouse(TMessage& Message) {
   const bool Double = ControlStyle.Contains(csDoubleClicks);
   switch (Message.Msg) {
@@ -338,6 +343,9 @@ void TControl::HandleMouse(TMessage& Message) {
     case sys::WM_LBUTTONUP: ButtonUp(mbLeft, Message); break;
     case sys::WM_RBUTTONUP: ButtonUp(mbRight, Message); break;
     case sys::WM_MBUTTONUP: ButtonUp(mbMiddle, Message); break;
+    case sys::WM_XBUTTONDOWN: ButtonDown(ExtraButton(Message.WParam), Message, false); break;
+    case sys::WM_XBUTTONDBLCLK: ButtonDown(ExtraButton(Message.WParam), Message, Double); break;
+    case sys::WM_XBUTTONUP: ButtonUp(ExtraButton(Message.WParam), Message); break;
     default: break;
   }
 }

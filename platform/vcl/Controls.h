@@ -91,7 +91,7 @@ using TAnchors = TFlagSet<TAnchorKind>;
 
 enum TShiftStateFlag { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble, ssTouch, ssPen, ssCommand };
 using TShiftState = TFlagSet<TShiftStateFlag>;
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TMouseButton { mbLeft, mbRight, mbMiddle, mbX1, mbX2 };
 
 using TMouseEvent = TEvent<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = TEvent<void(TObject* Sender, TShiftState Shift, int X, int Y)>;

@@ -303,3 +303,27 @@ TEST_F(WinControlTest, KeysOfTheFocusedWindowFireTheKeyEvents) {
 }
 
 }  // namespace
+
+struct ButtonLog {
+  std::vector<std::pair<TMouseButton, bool>> Presses;  // button, down
+  void Down(TObject*, TMouseButton Button, TShiftState, int, int) { Presses.push_back({Button, true}); }
+  void Up(TObject*, TMouseButton Button, TShiftState, int, int) { Presses.push_back({Button, false}); }
+};
+
+TEST_F(WinControlTest, EveryMouseButtonReachesTheWindowlessChildAsItsOwnButton) {
+  TControlProbe* A = Child(u"A", Rect(10, 10, 60, 60));
+  ButtonLog Log;
+  A->OnMouseDown = TMouseEvent::Bind<&ButtonLog::Down>(&Log);
+  A->OnMouseUp = TMouseEvent::Bind<&ButtonLog::Up>(&Log);
+  Root->HandleNeeded();
+  const TMouseButton Expected[] = {mbLeft, mbRight, mbMiddle, mbX1, mbX2};  // by the injected button's number
+  for (int Button = 0; Button < 5; ++Button) {
+    sys::AdvanceClock(1000000);
+    sys::InjectMouseButton(Button, true, {Origin.x + 20, Origin.y + 20});
+    sys::InjectMouseButton(Button, false, {Origin.x + 20, Origin.y + 20});
+    Pump();
+    const std::vector<std::pair<TMouseButton, bool>> Pair = {{Expected[Button], true}, {Expected[Button], false}};
+    EXPECT_EQ(Log.Presses, Pair) << "button " << Button;
+    Log.Presses.clear();
+  }
+}

@@ -1,0 +1,205 @@
+// The combo: its entries and caption over lists with separators (and lists with none), choosing through
+// its popup list, the wheel, the extra mouse buttons and the resets through the headless screen's input,
+// and the editor's two combos as pictures.
+#include "QuickCombo.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "Input.h"
+#include "ReferenceImage.h"
+#include "SelectorFixtures.h"
+#include "WPControl.h"
+
+using namespace fixtures;
+
+namespace {
+
+void Fill(TQuickCombo& Combo, const std::vector<std::u16string>& Lines) {
+  Combo.Items()->Clear();
+  for (const std::u16string& L : Lines) Combo.Items()->Add(L);
+}
+
+// A combo on an editor panel (which hands the wheel to the control under the pointer); the application's
+// idle handler plays a script while the list menu runs its loop.
+class ComboTest : public SelectorTest {
+ protected:
+  static void SetUpTestSuite() {
+    InitQuickFont();
+    InitMenuProp();
+  }
+  void SetUp() override {
+    SelectorTest::SetUp();
+    sys::SetActiveWindow(Host);
+    sys::SetFocus(Host);
+    Panel->SetBounds(0, 0, 200, 100);
+    Panel->SetParent(Root);
+    Panel->HandleNeeded();
+    Combo->SetBounds(20, 20, 132, 22);
+    Combo->SetParent(Panel);
+    Events.Attach(Combo);
+    Application->OnIdle = TIdleEvent::Bind<&ComboTest::Idle>(this);
+    Pump();
+  }
+  void TearDown() override {
+    Application->OnIdle = {};
+    sys::InjectKey(sys::VK_MENU, false);
+    Pump();
+    SelectorTest::TearDown();
+  }
+  void Idle(TObject*, bool& Done) {
+    if (Next < Script.size()) {
+      Script[Next++]();
+      Done = false;
+      return;
+    }
+    if (IsMenuOpen()) CloseOpenMenu(), StillOpen = true;
+  }
+  static void Press(int Button, TPoint P) {
+    sys::InjectMouseMove(P);
+    sys::InjectMouseButton(Button, true, P);
+    sys::InjectMouseButton(Button, false, P);
+    Pump();
+  }
+  // A step that clicks item Index of the open list.
+  static std::function<void()> ClickItem(int Index) {
+    return [=] {
+      const TRect R = TQuickCombo::ListMenu()->Windows.at(0)->ItemScreenRect(Index);
+      const TPoint P = {(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+      sys::InjectMouseMove(P);
+      sys::InjectMouseButton(0, true, P);
+      sys::InjectMouseButton(0, false, P);
+    };
+  }
+  static constexpr TPoint Inside = {40, 30};
+
+  TWPControlForm* Panel = new TWPControlForm(&Owner);
+  TQuickCombo* Combo = new TQuickCombo(&Owner);
+  TEventCounter Events;
+  std::vector<std::function<void()>> Script;
+  size_t Next = 0;
+  bool StillOpen = false;
+};
+
+TEST(QuickComboEntriesTest, SeparatorsAreShownButNeverEntriesAndNothingSelectsOutOfRange) {
+  struct TCase {
+    std::vector<std::u16string> Lines;
+    int32_t Asked;
+    int32_t Max, Value;
+    std::u16string Caption;
+    bool Arrow;
+  };
+  const TCase Cases[] = {
+      {{u"A", u"-", u"B"}, 1, 1, 1, u"B", true},
+      {{u"A", u"-Group", u"B", u"C"}, 5, 2, 2, u"C", true},
+      {{u"Rock & Roll", u"Jazz"}, 0, 1, 0, u"Rock && Roll", true},
+      {{}, 3, -1, 0, u"", false},
+      {{u"-"}, 0, -1, 0, u"", false},
+      {{u"-", u"-"}, 2, -1, 0, u"", true},
+      {{u"Only"}, -4, 0, 0, u"Only", false},
+  };
+  for (const TCase& C : Cases) {
+    TQuickCombo Combo(nullptr);
+    Fill(Combo, C.Lines);
+    Combo.SetValue(C.Asked);
+    EXPECT_EQ(Combo.Max(), C.Max) << C.Lines.size();
+    EXPECT_EQ(Combo.Value(), C.Value) << C.Lines.size();
+    EXPECT_EQ(Combo.Caption(), C.Caption);
+    EXPECT_EQ(Combo.Options().Contains(tbDownArrow), C.Arrow);
+  }
+}
+
+TEST(QuickComboEntriesTest, ACaptionShowsItsAmpersandsAsTheyAre) {
+  TQuickCombo Combo(nullptr);
+  Fill(Combo, {u"Salt & Pepper", u"&Bold"});
+  EXPECT_EQ(Combo.ShownCaption(), u"Salt & Pepper");
+  Combo.SetValue(1);
+  EXPECT_EQ(Combo.ShownCaption(), u"&Bold");
+}
+
+TEST_F(ComboTest, TheWheelAndTheExtraButtonsStepThroughTheEntriesAndWrap) {
+  Fill(*Combo, {u"A", u"-", u"B", u"C"});
+  struct TCase {
+    int32_t From;
+    std::function<void()> Input;
+    int32_t To;
+  };
+  const TPoint P = Inside;
+  const TCase Cases[] = {
+      {0, [=] { sys::InjectMouseWheel(sys::WHEEL_DELTA, false, P), Pump(); }, 2},   // away: up, wrapping
+      {1, [=] { sys::InjectMouseWheel(sys::WHEEL_DELTA, false, P), Pump(); }, 0},
+      {2, [=] { sys::InjectMouseWheel(-sys::WHEEL_DELTA, false, P), Pump(); }, 0},  // towards: down, wrapping
+      {2, [=] { Press(3, P); }, 0},                                                 // X1 on the last: the first
+      {0, [=] { Press(3, P); }, 1},
+      {0, [=] { Press(4, P); }, 2},                                                 // X2 on the first: the last
+  };
+  for (const TCase& C : Cases) {
+    Combo->SetValue(C.From);
+    Events.Changes = 0;
+    C.Input();
+    EXPECT_EQ(Combo->Value(), C.To) << C.From;
+    EXPECT_EQ(Events.Changes, 1) << C.From;
+    EXPECT_EQ(Combo->Caption(), Combo->Items()->Get(Combo->LineOfEntry(C.To)));
+  }
+}
+
+TEST_F(ComboTest, WithoutEntriesTheWheelAndTheExtraButtonsSelectNothing) {
+  for (const std::vector<std::u16string>& Lines : {std::vector<std::u16string>{}, {u"-"}, {u"-", u"-Title"}}) {
+    Fill(*Combo, Lines);
+    sys::InjectMouseWheel(sys::WHEEL_DELTA, false, Inside);
+    Pump();
+    Press(3, Inside);
+    Press(4, Inside);
+    Press(0, Inside);
+    Pump();
+    EXPECT_EQ(Combo->Value(), 0);
+    EXPECT_EQ(Combo->Caption(), u"");
+    EXPECT_EQ(Events.Changes, 0);
+    EXPECT_FALSE(IsMenuOpen());
+  }
+}
+
+TEST_F(ComboTest, AMiddleClickOrAnAltClickResetsToTheDefaultAndReleases) {
+  Fill(*Combo, {u"C", u"C#", u"D"});
+  Combo->SetDefaultValue(0);
+  for (bool Alt : {false, true}) {
+    Combo->SetValue(2);
+    Events.Changes = Events.Releases = 0;
+    if (Alt) sys::InjectKey(sys::VK_MENU, true);
+    Press(Alt ? 0 : 2, Inside);
+    if (Alt) sys::InjectKey(sys::VK_MENU, false), Pump();
+    EXPECT_EQ(Combo->Value(), 0) << Alt;
+    EXPECT_EQ(Events.Changes, 1) << Alt;
+    EXPECT_EQ(Events.Releases, 1) << Alt;
+    EXPECT_FALSE(IsMenuOpen());
+  }
+}
+
+TEST_F(ComboTest, ChoosingAnEntryInTheListSelectsItAndTheListSkipsSeparators) {
+  Fill(*Combo, {u"A", u"-", u"B"});
+  Combo->Hints()->Add(u"first");
+  std::vector<std::u16string> Hints;
+  bool DownWhileOpen = false;
+  Script = {[&] {
+              TQuickPopupMenu* Menu = TQuickCombo::ListMenu();
+              for (int I = 0; I < Menu->Items()->Count(); ++I) Hints.push_back(Menu->Items()->Items(I)->Hint);
+              DownWhileOpen = Combo->Down();
+            },
+            ClickItem(2)};
+  Press(0, Inside);
+  Pump();
+  EXPECT_FALSE(StillOpen);
+  EXPECT_EQ(Combo->Value(), 1);
+  EXPECT_EQ(Combo->Caption(), u"B");
+  EXPECT_EQ(Events.Changes, 1);
+  EXPECT_TRUE(DownWhileOpen);
+  EXPECT_FALSE(Combo->Down()) << "down only while the list is open";
+  const std::vector<std::u16string> Expected = {u"first", u"", u""};  // beyond the hints: none
+  EXPECT_EQ(Hints, Expected);
+}
+
+}  // namespace
