@@ -12,6 +12,7 @@
 #include "WPControl.h"
 #include "HostObject.h"
 #include "Input.h"
+#include "Messages.h"
 #include "Modules.h"
 #include "QuickDispMetrics.h"
 #include "RecordingHost.h"
@@ -142,14 +143,36 @@ TEST_F(PlugBaseTest, FreeingAShownEditorOrFinalisingLeavesNoStep) {
   InitZP_PlugBase();
 }
 
-TEST_F(PlugBaseTest, IdleTimeGoesToTheFirstInstancesHostOnly) {
-  bool Done = true;
-  Application->OnIdle(Application, Done);
-  EXPECT_EQ(std::count(A->Host.MessagesReceived.begin(), A->Host.MessagesReceived.end(), 59), 1);
-  EXPECT_EQ(std::count(B->Host.MessagesReceived.begin(), B->Host.MessagesReceived.end(), 59), 0);
+// A host's loop that runs dry once: its own idle hook, older than the library's, ends the wait.
+sys::HHOOK HostIdleHook = nullptr;
+
+sys::LRESULT STDCALL HostIdle(int Code, sys::WPARAM WParam, sys::LPARAM LParam) {
+  sys::PostThreadMessage(sys::GetCurrentThreadId(), sys::WM_USER, 0, 0);
+  return sys::CallNextHookEx(HostIdleHook, Code, WParam, LParam);
+}
+
+void RunHostLoopDry() {
+  sys::MSG Message;
+  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) sys::DispatchMessage(&Message);
+  sys::GetMessage(&Message, nullptr, 0, 0);
+}
+
+TEST_F(PlugBaseTest, IdleTimeGoesToTheFirstInstancesHostOnlyUntilFinalisation) {
+  HostIdleHook = sys::SetWindowsHookEx(sys::WH_FOREGROUNDIDLE, HostIdle, nullptr, sys::GetCurrentThreadId());
+  const auto IdleMessages = [](const Instance& I) {
+    return std::count(I.Host.MessagesReceived.begin(), I.Host.MessagesReceived.end(), 59);
+  };
+  RunHostLoopDry();
+  EXPECT_EQ(IdleMessages(*A), 1);
+  EXPECT_EQ(IdleMessages(*B), 0);
   A.reset();
-  Application->OnIdle(Application, Done);
-  EXPECT_EQ(std::count(B->Host.MessagesReceived.begin(), B->Host.MessagesReceived.end(), 59), 1);
+  RunHostLoopDry();
+  EXPECT_EQ(IdleMessages(*B), 1);
+  FinalizeZP_PlugBase();
+  RunHostLoopDry();
+  EXPECT_EQ(IdleMessages(*B), 1) << "the library's idle hook is gone";
+  InitZP_PlugBase();
+  sys::UnhookWindowsHookEx(HostIdleHook);
 }
 
 // Both editors shown in their host windows, the map view at 8 + 16 in each panel.
