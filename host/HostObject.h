@@ -51,7 +51,8 @@ class HostObject {
   std::vector<std::string> MenuCaptions = {"Link to controller", "Edit automation"};
   std::vector<std::pair<int32_t, int32_t>> MenuClicks;
 
-  // What construction reported, for callers that watch the plugin start.
+  // What construction reported, for callers that watch the plugin start: every message but idle (59),
+  // which is only counted.
   std::vector<int32_t> MessagesReceived;
   int32_t IdleMessages = 0;
   int32_t LockEntries = 0;

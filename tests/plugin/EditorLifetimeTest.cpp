@@ -8,6 +8,7 @@
 
 #include "Clock.h"
 #include "Messages.h"
+#include "PlainHostWindow.h"
 #include "PluginFixture.h"
 #include "Windows.h"
 
@@ -29,16 +30,6 @@ int WindowCount() {
   int Count = 0;
   sys::EnumThreadWindows(sys::GetCurrentThreadId(), CountWindow, reinterpret_cast<sys::LPARAM>(&Count));
   return Count;
-}
-
-sys::HWND MakeHostWindow() {
-  sys::WNDCLASSEX Class = {};
-  Class.cbSize = sizeof Class;
-  Class.lpfnWndProc = sys::DefWindowProc;
-  Class.lpszClassName = u"StressHost";
-  sys::RegisterClassEx(&Class);  // fails harmlessly after the first time
-  return sys::CreateWindowEx(0, u"StressHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, 0, 0, 800, 400, nullptr,
-                             nullptr, nullptr, nullptr);
 }
 
 void DispatchWaiting() {
@@ -70,7 +61,7 @@ class EditorLifetimeTest : public PluginFixture {
 // The form keeps its windows from the first show until the plugin goes.
 TEST_F(EditorLifetimeTest, ShowingAndHidingTheEditorAThousandTimesLeavesNothingBehind) {
   const int Before = WindowCount();
-  const sys::HWND Host = MakeHostWindow();
+  const sys::HWND Host = plugin_test::MakeHostWindow(0, 0);
   Plugin->HandleMessage(0, 0, reinterpret_cast<intptr_t>(Host));
   EXPECT_TRUE(AnimationTimerTicks()) << "the probe sees a shown editor's steps";
   Plugin->HandleMessage(0, 0, 0);
@@ -93,7 +84,7 @@ TEST_F(EditorLifetimeTest, FreeingSixteenPluginsWithShownEditorsLeavesNothingBeh
   struct Shown {
     RecordingHost Events;
     host::HostObject Host{Events};
-    sys::HWND Window = MakeHostWindow();
+    sys::HWND Window = plugin_test::MakeHostWindow(0, 0);
     std::unique_ptr<host::PluginInstance> Plugin;
   };
   std::vector<std::unique_ptr<Shown>> All;

@@ -14,6 +14,7 @@
 #include "Input.h"
 #include "Messages.h"
 #include "Modules.h"
+#include "PlainHostWindow.h"
 #include "QuickDispMetrics.h"
 #include "RecordingHost.h"
 #include "TestPlug.h"
@@ -51,19 +52,7 @@ class FakeAnimTimer final : public TSharedAnimTimer {
   std::vector<TAnimStep> Steps;
 };
 
-sys::LRESULT STDCALL PlainHostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
-  return sys::DefWindowProc(Window, Msg, WParam, LParam);
-}
-
-sys::HWND MakeHostWindow(int Left, int Top) {
-  sys::WNDCLASSEX Class = {};
-  Class.cbSize = sizeof Class;
-  Class.lpfnWndProc = PlainHostProc;
-  Class.lpszClassName = u"PluginHost";
-  sys::RegisterClassEx(&Class);  // fails harmlessly after the first time
-  return sys::CreateWindowEx(0, u"PluginHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, Left, Top, 800, 400, nullptr,
-                             nullptr, nullptr, nullptr);
-}
+using plugin_test::MakeHostWindow;
 
 // A plugin with its own recording host and host window; the windows stand side by side.
 struct Instance {
@@ -159,9 +148,7 @@ void RunHostLoopDry() {
 
 TEST_F(PlugBaseTest, IdleTimeGoesToTheFirstInstancesHostOnlyUntilFinalisation) {
   HostIdleHook = sys::SetWindowsHookEx(sys::WH_FOREGROUNDIDLE, HostIdle, nullptr, sys::GetCurrentThreadId());
-  const auto IdleMessages = [](const Instance& I) {
-    return std::count(I.Host.MessagesReceived.begin(), I.Host.MessagesReceived.end(), 59);
-  };
+  const auto IdleMessages = [](const Instance& I) { return I.Host.IdleMessages; };
   RunHostLoopDry();
   EXPECT_EQ(IdleMessages(*A), 1);
   EXPECT_EQ(IdleMessages(*B), 0);

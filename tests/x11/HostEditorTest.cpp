@@ -163,6 +163,18 @@ Geometry WindowGeometry(const std::string& DisplayName, unsigned long Id) {
   return G;
 }
 
+// The window's geometry once it has the size wanted (the host fits it to the editor after making it), or
+// as it is when patience runs out.
+Geometry GeometryOnceSized(const std::string& DisplayName, unsigned long Id, int Width, int Height) {
+  const auto Deadline = Clock::now() + Patience;
+  Geometry G = WindowGeometry(DisplayName, Id);
+  while ((G.Width != Width || G.Height != Height) && Clock::now() < Deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    G = WindowGeometry(DisplayName, Id);
+  }
+  return G;
+}
+
 // The map view at scale 1: its place in the client area, the key names' width and the cells' size. Row
 // i is key i (from the bottom), column c is target c - 12.
 constexpr int MapLeft = 8, MapTop = 16, LabelWidth = 40, CellSize = 20;
@@ -213,9 +225,9 @@ TEST_F(HostEditorTest, ClicksOnTheMapViewEditTheSavedMappingThatARenderPlays) {
   const auto Editor = StartEditor(Server->Name(), {});
   const unsigned long Window = FindEditorWindow(Server->Name());
   ASSERT_NE(Window, 0u) << Editor->ErrorOutput();
-  const Geometry G = WindowGeometry(Server->Name(), Window);
-  EXPECT_EQ(G.Width, 775) << "the window takes the panel's size";
-  EXPECT_EQ(G.Height, 373);
+  const Geometry G = GeometryOnceSized(Server->Name(), Window, 775, 373);
+  ASSERT_EQ(G.Width, 775) << "the window takes the panel's size";
+  ASSERT_EQ(G.Height, 373);
   ASSERT_EQ(WrongCells(Server->Name(), G, {{0, 12, Self}, {0, 16, Off}}), 0) << "the fresh map is shown";
 
   const struct {
