@@ -71,7 +71,7 @@ HostObject::HostObject(HostEvents& Events) : Events(Events), Object{Table.Slots,
 // life; 29: the host's name; 33: the plugin is ready; 59: idle; 18: the parameter menu's entries, one by
 // one, then nil; 0: one of those entries was chosen. The menu is the events' to answer.
 intptr_t HostObject::HostMessage(int32_t, int32_t Id, int32_t Index, intptr_t Value) {
-  MessagesReceived.push_back(Id);
+  if (Id != 59) MessagesReceived.push_back(Id);  // idle comes many times a second while the editor runs
   switch (Id) {
     case 46:
       return reinterpret_cast<intptr_t>(MainWindow);

@@ -51,7 +51,8 @@ class HostObject {
   // The voice lock: the audio thread holds it around every voice call; EnterLock takes it too.
   std::recursive_mutex& VoiceLock() { return Lock; }
 
-  // What construction reported, for callers that watch the plugin start.
+  // What construction reported, for callers that watch the plugin start: every message but idle (59),
+  // which is only counted.
   std::vector<int32_t> MessagesReceived;
   int32_t IdleMessages = 0;
   int32_t LockEntries = 0;

@@ -18,14 +18,14 @@ TPlugHelper* PlugHelper = nullptr;
 // ---- the helper: main form, hints and idle time of the application
 
 TPlugHelper::TPlugHelper() : Instances(false), ShownEditors(false) {
-  Application->OnIdle = TIdleEvent::Bind<&TPlugHelper::Idle>(this);
+  Application->SetOnIdle(TIdleEvent::Bind<&TPlugHelper::Idle>(this));
 }
 
 // The library may be unloaded with editors shown: no step may call into it afterwards.
 TPlugHelper::~TPlugHelper() {
   for (int32_t i = 0; i < ShownEditors.Count; ++i) RemoveAnimObject(ShownEditors.Items[i]);
   RemoveAnimObject(this);
-  Application->OnIdle = {};
+  Application->SetOnIdle({});
   Application->OnGetMainFormHandle = {};
   Application->OnHint = {};
   Application->Handle = nullptr;

@@ -109,9 +109,10 @@ struct TPopupOverPanel {
     Menu.InsertItem(Menu.InsertItem(nullptr, -1, u"More", {}), -1, u"Inner", {});
   }
   void Open(TIdleEvent Idle) {
-    Application->OnIdle = Idle;
+    const TIdleEvent Saved = Application->OnIdle();
+    Application->SetOnIdle(Idle);
     Menu.PopupAt(40, 40, nullptr, Editor.Panel);
-    Application->OnIdle = {};
+    Application->SetOnIdle(Saved);
   }
   TEditorPanel Editor;
   TQuickPopupMenu Menu{nullptr};

@@ -30,7 +30,8 @@ HookTable& Hooks() {
 }
 
 bool Supported(int Type) {
-  return Type == WH_CALLWNDPROC || Type == WH_CALLWNDPROCRET || Type == WH_MOUSE || Type == WH_GETMESSAGE;
+  return Type == WH_CALLWNDPROC || Type == WH_CALLWNDPROCRET || Type == WH_MOUSE || Type == WH_GETMESSAGE ||
+         Type == WH_FOREGROUNDIDLE;
 }
 
 // The first hook of the thread and type after position From.

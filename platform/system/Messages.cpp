@@ -350,6 +350,9 @@ void WaitForChange(ThreadQueue& Queue, uint64_t Seen) {
   }
 }
 
+// No lock is held here: the hooks may call back into anything.
+void GoingIdle() { CallHooks(WH_FOREGROUNDIDLE, HC_ACTION, 0, 0); }
+
 bool HasWork(ThreadQueue& Queue) {
   {
     std::lock_guard Lock(Queue.Lock);
@@ -368,17 +371,24 @@ BOOL PeekMessage(MSG* Message, HWND Window, UINT First, UINT Last, UINT Remove) 
 BOOL GetMessage(MSG* Message, HWND Window, UINT First, UINT Last) {
   if (!Message || BadFilter(Window)) return -1;
   ThreadQueue& Queue = MyQueue();
-  for (;;) {
+  for (bool Idled = false;; Idled = !Idled) {
     const uint64_t Seen = Queue.Sequence;
     if (Peek(*Message, Window, First, Last, true)) return Message->message != WM_QUIT;
-    WaitForChange(Queue, Seen);
+    // The queue ran dry: the idle hooks run, and the queue is looked at again before the wait.
+    if (!Idled) {
+      GoingIdle();
+    } else {
+      WaitForChange(Queue, Seen);
+    }
   }
 }
 
 BOOL WaitMessage() {
   ThreadQueue& Queue = MyQueue();
-  const uint64_t Seen = Queue.Sequence;
   PumpBackend();
+  if (HasWork(Queue)) return TRUE;
+  GoingIdle();
+  const uint64_t Seen = Queue.Sequence;
   if (!HasWork(Queue)) WaitForChange(Queue, Seen);
   return TRUE;
 }

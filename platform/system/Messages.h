@@ -124,6 +124,7 @@ constexpr UINT QS_ALLINPUT = QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT | Q
 constexpr int WH_GETMESSAGE = 3;
 constexpr int WH_CALLWNDPROC = 4;
 constexpr int WH_MOUSE = 7;
+constexpr int WH_FOREGROUNDIDLE = 11;
 constexpr int WH_CALLWNDPROCRET = 12;
 constexpr int HC_ACTION = 0;
 constexpr int HC_NOREMOVE = 3;
@@ -193,6 +194,8 @@ SYS_EXPORT BOOL PeekMessage(MSG* Message, HWND Window, UINT First, UINT Last, UI
 SYS_EXPORT BOOL GetMessage(MSG* Message, HWND Window, UINT First, UINT Last);
 // Waits until the queue has something new (a post, a send, due input from the backend, a timer).
 SYS_EXPORT BOOL WaitMessage();
+// Before GetMessage or WaitMessage waits, the thread's WH_FOREGROUNDIDLE hooks run (HC_ACTION, 0, 0),
+// once each time the queue has run dry; what they post or paint is taken before any wait.
 SYS_EXPORT void PostQuitMessage(int ExitCode);
 SYS_EXPORT LRESULT DispatchMessage(const MSG* Message);
 // Posts WM_CHAR (WM_SYSCHAR) for a key message that carries a character; TRUE when it did.
@@ -208,7 +211,8 @@ SYS_EXPORT UINT_PTR SetTimer(HWND Window, UINT_PTR Id, UINT Elapse, TIMERPROC Pr
 SYS_EXPORT BOOL KillTimer(HWND Window, UINT_PTR Id);
 
 // Thread hooks: ThreadId must be the calling thread's (Module is ignored); the newest hook is called
-// first and passes on with CallNextHookEx.
+// first and passes on with CallNextHookEx. WH_CALLWNDPROC(RET), WH_MOUSE, WH_GETMESSAGE and
+// WH_FOREGROUNDIDLE are kept.
 SYS_EXPORT HHOOK SetWindowsHookEx(int Type, HOOKPROC Procedure, HMODULE Module, DWORD ThreadId);
 SYS_EXPORT BOOL UnhookWindowsHookEx(HHOOK Hook);
 SYS_EXPORT LRESULT CallNextHookEx(HHOOK Hook, int Code, WPARAM WParam, LPARAM LParam);

@@ -62,6 +62,8 @@ HWND AddWindow(std::unique_ptr<WindowData> Data);
 void RemoveWindow(HWND Window);
 // Top-level windows (message-only ones excluded) in z-order, topmost first.
 std::vector<HWND>& TopLevels();
+// The message-only windows, oldest first.
+std::vector<HWND> MessageOnlyWindows();
 // The list of siblings that Window is in (its parent's children or the top-level list); null for a
 // message-only window.
 std::vector<HWND>* SiblingsOf(const WindowData& Window);

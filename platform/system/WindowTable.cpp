@@ -59,6 +59,16 @@ void RemoveWindow(HWND Window) {
 
 std::vector<HWND>& TopLevels() { return TheTable().TopLevels; }
 
+std::vector<HWND> MessageOnlyWindows() {
+  std::vector<HWND> Found;
+  for (const auto& [Handle, Data] : TheTable().Windows)
+    if (Data->MessageOnly) Found.push_back(Data->Handle);
+  std::sort(Found.begin(), Found.end(), [](HWND A, HWND B) {  // handles grow with every window made
+    return reinterpret_cast<uintptr_t>(A) < reinterpret_cast<uintptr_t>(B);
+  });
+  return Found;
+}
+
 std::vector<HWND>* SiblingsOf(const WindowData& Window) {
   if (Window.MessageOnly) return nullptr;
   if (!Window.Parent) return &TopLevels();

@@ -411,6 +411,48 @@ DWORD GetWindowThreadProcessId(HWND Window, DWORD* ProcessId) {
   return Data ? Data->Thread : 0;
 }
 
+namespace {
+
+BOOL CallForEach(const std::vector<HWND>& Found, WNDENUMPROC Callback, LPARAM Data) {
+  for (HWND Window : Found) {
+    if (IsWindow(Window) && !Callback(Window, Data)) return FALSE;
+  }
+  return TRUE;
+}
+
+void AddDescendants(const WindowData& Parent, std::vector<HWND>& Found) {
+  for (HWND Child : Parent.Children) {
+    Found.push_back(Child);
+    if (const WindowData* Data = LookUp(Child)) AddDescendants(*Data, Found);
+  }
+}
+
+}  // namespace
+
+BOOL EnumThreadWindows(DWORD ThreadId, WNDENUMPROC Callback, LPARAM Data) {
+  std::vector<HWND> Found;
+  {
+    std::lock_guard Lock(WindowLock());
+    std::vector<HWND> Candidates = TopLevels();
+    const std::vector<HWND> MessageOnly = MessageOnlyWindows();
+    Candidates.insert(Candidates.end(), MessageOnly.begin(), MessageOnly.end());
+    for (HWND Window : Candidates)
+      if (LookUp(Window)->Thread == ThreadId) Found.push_back(Window);
+  }
+  return !Found.empty() && CallForEach(Found, Callback, Data);
+}
+
+BOOL EnumChildWindows(HWND Parent, WNDENUMPROC Callback, LPARAM Data) {
+  std::vector<HWND> Found;
+  {
+    std::lock_guard Lock(WindowLock());
+    const WindowData* Record = Checked(Parent);
+    if (!Record) return FALSE;
+    AddDescendants(*Record, Found);
+  }
+  return CallForEach(Found, Callback, Data);
+}
+
 // Window data.
 
 namespace {

@@ -249,6 +249,14 @@ SYS_EXPORT HWND SetParent(HWND Window, HWND NewParent);
 SYS_EXPORT HWND GetAncestor(HWND Window, UINT Flags);
 SYS_EXPORT BOOL IsChild(HWND Parent, HWND Window);
 SYS_EXPORT DWORD GetWindowThreadProcessId(HWND Window, DWORD* ProcessId);
+// Enumeration calls Callback with each window found until it answers FALSE; the windows are found first,
+// so that Callback may make or destroy windows, and one destroyed meanwhile is left out.
+using WNDENUMPROC = BOOL(STDCALL*)(HWND Window, LPARAM Data);
+// The thread's windows without a parent: the top-level ones in z-order, then the message-only ones. FALSE
+// when Callback answered FALSE or there was none.
+SYS_EXPORT BOOL EnumThreadWindows(DWORD ThreadId, WNDENUMPROC Callback, LPARAM Data);
+// Every descendant of Parent, each window before its children, siblings in z-order.
+SYS_EXPORT BOOL EnumChildWindows(HWND Parent, WNDENUMPROC Callback, LPARAM Data);
 
 // Window data.
 SYS_EXPORT LONG_PTR GetWindowLongPtr(HWND Window, int Index);

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Input.h"
 #include "WinControls.h"
@@ -42,6 +43,8 @@ TControl* ControlAtScreenPoint(sys::POINT P) {
 }  // namespace
 
 TApplication* Application = &TheApplication;
+
+TApplication::~TApplication() { SetOnIdle({}); }
 
 void TApplication::HookMainWindow(TWindowHook Hook) {
   if (std::find(FWindowHooks.begin(), FWindowHooks.end(), Hook) == FWindowHooks.end()) FWindowHooks.push_back(Hook);
@@ -90,7 +93,10 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleMessage() {
-  if (!ProcessMessage() && Idle() && !FTerminated) sys::WaitMessage();
+  if (ProcessMessage() || !Idle() || FTerminated) return;
+  FWaiting = true;
+  sys::WaitMessage();
+  FWaiting = false;
 }
 
 bool TApplication::ProcessMessage() {
@@ -118,9 +124,24 @@ bool TApplication::ReflectKey(const sys::MSG& Message) {
 
 bool TApplication::Idle() {
   bool Done = true;
-  if (OnIdle) OnIdle(this, Done);
+  if (FOnIdle) FOnIdle(this, Done);
   if (ShowHintOnIdle) TrackMouseControl();
   return Done;
+}
+
+void TApplication::SetOnIdle(TIdleEvent Value) {
+  FOnIdle = Value;
+  if (FOnIdle && !FIdleHook) {
+    FIdleHook = sys::SetWindowsHookEx(sys::WH_FOREGROUNDIDLE, &TApplication::ForegroundIdle, nullptr,
+                                      sys::GetCurrentThreadId());
+  } else if (!FOnIdle && FIdleHook) {
+    sys::UnhookWindowsHookEx(std::exchange(FIdleHook, nullptr));
+  }
+}
+
+sys::LRESULT STDCALL TApplication::ForegroundIdle(int Code, sys::WPARAM WParam, sys::LPARAM LParam) {
+  if (Code == sys::HC_ACTION && !Application->FWaiting) Application->Idle();
+  return sys::CallNextHookEx(Application->FIdleHook, Code, WParam, LParam);
 }
 
 void TApplication::TrackMouseControl() {

@@ -10,7 +10,9 @@
 //      eats the key;
 //   4. the rest is translated and dispatched.
 // Idle runs OnIdle and, while ShowHintOnIdle is on, takes Hint and HintControl from the control under the
-// mouse.
+// mouse. While an OnIdle handler is set, a foreground-idle hook of the thread that set it runs Idle each
+// time that thread's queue runs dry in whoever's message loop (the host's, inside a plugin); clearing the
+// handler, or the application's end, removes the hook.
 #include <string>
 #include <vector>
 #include "Components.h"
@@ -25,6 +27,7 @@ using TGetHandleEvent = TEvent<void(TObject* Sender, sys::HWND& Handle)>;
 class TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+  ~TApplication() override;
   const char16_t* ClassName() const override { return u"TApplication"; }
 
   // The application window; the host may set one.
@@ -60,12 +63,14 @@ class TApplication : public TComponent {
   void HandleMessage();
   // Runs OnIdle (Done starts true) and the hint tracking; returns Done. [ui-thread]
   bool Idle();
-  TIdleEvent OnIdle;
+  const TIdleEvent& OnIdle() const { return FOnIdle; }
+  void SetOnIdle(TIdleEvent Value);
   // Posts WM_QUIT; Terminated is set when it is pumped.
   void Terminate();
   bool Terminated() const { return FTerminated; }
 
  private:
+  static sys::LRESULT STDCALL ForegroundIdle(int Code, sys::WPARAM WParam, sys::LPARAM LParam);
   bool ProcessMessage();
   bool ReflectKey(const sys::MSG& Message);
   void SetHintControl(TControl* Control);
@@ -73,6 +78,9 @@ class TApplication : public TComponent {
   std::u16string FHint;
   TControl* FHintControl = nullptr;
   bool FTerminated = false;
+  TIdleEvent FOnIdle;
+  sys::HHOOK FIdleHook = nullptr;
+  bool FWaiting = false;  // in HandleMessage's own wait, which comes after its own Idle
 };
 
 extern TApplication* Application;

@@ -1,9 +1,12 @@
 // The host's window for the editor: the editor goes into it and takes its client area, and leaves it
-// again before the window goes.
+// again before the window goes; while its loop waits, the plugin gets idle time.
 #include <gtest/gtest.h>
 
+#include "EditorEvents.h"
 #include "FakePlugin.h"
 #include "HostWindow.h"
+#include "Messages.h"
+#include "Session.h"
 
 namespace {
 
@@ -41,6 +44,31 @@ TEST_F(HostWindowTest, EditorLeavesTheWindowOnceAndBeforeTheWindowGoes) {
     EXPECT_FALSE(sys::IsWindow(Shown));
     EXPECT_EQ(sys::GetParent(Object.Editor), Object.Holder);
   }
+}
+
+// The user closes the window once the loop has run dry: this hook is newer than the plugin's, passes
+// the idle time on to it first, then posts the close request.
+sys::HHOOK Closer = nullptr;
+sys::HWND ToClose = nullptr;
+
+sys::LRESULT STDCALL CloseWhenIdle(int Code, sys::WPARAM WParam, sys::LPARAM LParam) {
+  const sys::LRESULT Result = sys::CallNextHookEx(Closer, Code, WParam, LParam);
+  sys::PostMessage(ToClose, sys::WM_CLOSE, 0, 0);
+  return Result;
+}
+
+TEST(HostEditorLoopTest, ThePluginsIdleMessageReachesTheHostWhileTheLoopWaits) {
+  host::SilentEvents Events;
+  host::Session S(host::DefaultPluginPath(), Events, 24);
+  host::HostWindow Window(*S.Plugin, u"QZT Trovanella");
+  Window.Show();
+  host::HostWindow::DispatchWaiting();
+  const int32_t Before = S.Host.IdleMessages;
+  ToClose = Window.Handle();
+  Closer = sys::SetWindowsHookEx(sys::WH_FOREGROUNDIDLE, CloseWhenIdle, nullptr, sys::GetCurrentThreadId());
+  Window.RunUntilClosed();
+  sys::UnhookWindowsHookEx(Closer);
+  EXPECT_EQ(S.Host.IdleMessages - Before, 1);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "WPControl.h"
 #include "HostObject.h"
 #include "Input.h"
+#include "Messages.h"
 #include "Modules.h"
+#include "PlainHostWindow.h"
 #include "QuickDispMetrics.h"
 #include "QuickPopup.h"
 #include "RecordingHost.h"
@@ -51,19 +53,7 @@ class FakeAnimTimer final : public TSharedAnimTimer {
   std::vector<TAnimStep> Steps;
 };
 
-sys::LRESULT STDCALL PlainHostProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
-  return sys::DefWindowProc(Window, Msg, WParam, LParam);
-}
-
-sys::HWND MakeHostWindow(int Left, int Top) {
-  sys::WNDCLASSEX Class = {};
-  Class.cbSize = sizeof Class;
-  Class.lpfnWndProc = PlainHostProc;
-  Class.lpszClassName = u"PluginHost";
-  sys::RegisterClassEx(&Class);  // fails harmlessly after the first time
-  return sys::CreateWindowEx(0, u"PluginHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, Left, Top, 800, 400, nullptr,
-                             nullptr, nullptr, nullptr);
-}
+using plugin_test::MakeHostWindow;
 
 // A plugin with its own recording host and host window; the windows stand side by side.
 struct Instance {
@@ -143,14 +133,34 @@ TEST_F(PlugBaseTest, FreeingAShownEditorOrFinalisingLeavesNoStep) {
   InitZP_PlugBase();
 }
 
-TEST_F(PlugBaseTest, IdleTimeGoesToTheFirstInstancesHostOnly) {
-  bool Done = true;
-  Application->OnIdle(Application, Done);
-  EXPECT_EQ(std::count(A->Host.MessagesReceived.begin(), A->Host.MessagesReceived.end(), 59), 1);
-  EXPECT_EQ(std::count(B->Host.MessagesReceived.begin(), B->Host.MessagesReceived.end(), 59), 0);
+// A host's loop that runs dry once: its own idle hook, older than the library's, ends the wait.
+sys::HHOOK HostIdleHook = nullptr;
+
+sys::LRESULT STDCALL HostIdle(int Code, sys::WPARAM WParam, sys::LPARAM LParam) {
+  sys::PostThreadMessage(sys::GetCurrentThreadId(), sys::WM_USER, 0, 0);
+  return sys::CallNextHookEx(HostIdleHook, Code, WParam, LParam);
+}
+
+void RunHostLoopDry() {
+  sys::MSG Message;
+  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) sys::DispatchMessage(&Message);
+  sys::GetMessage(&Message, nullptr, 0, 0);
+}
+
+TEST_F(PlugBaseTest, IdleTimeGoesToTheFirstInstancesHostOnlyUntilFinalisation) {
+  HostIdleHook = sys::SetWindowsHookEx(sys::WH_FOREGROUNDIDLE, HostIdle, nullptr, sys::GetCurrentThreadId());
+  const auto IdleMessages = [](const Instance& I) { return I.Host.IdleMessages; };
+  RunHostLoopDry();
+  EXPECT_EQ(IdleMessages(*A), 1);
+  EXPECT_EQ(IdleMessages(*B), 0);
   A.reset();
-  Application->OnIdle(Application, Done);
-  EXPECT_EQ(std::count(B->Host.MessagesReceived.begin(), B->Host.MessagesReceived.end(), 59), 1);
+  RunHostLoopDry();
+  EXPECT_EQ(IdleMessages(*B), 1);
+  FinalizeZP_PlugBase();
+  RunHostLoopDry();
+  EXPECT_EQ(IdleMessages(*B), 1) << "the library's idle hook is gone";
+  InitZP_PlugBase();
+  sys::UnhookWindowsHookEx(HostIdleHook);
 }
 
 // Both editors shown in their host windows, the map view at 8 + 16 in each panel.
@@ -261,9 +271,10 @@ TEST_F(PopupNavigationTest, MessageTwentyThreeMovesAndChoosesInTheOpenMenu) {
   EXPECT_EQ(A->Plugin->HandleMessage(23, 14, 1), 0) << "no menu open";
   TQuickPopupMenu Menu(nullptr);
   Menu.InsertItem(nullptr, -1, u"&Reset", TNotifyEvent::Bind<&PopupNavigationTest::Clicked>(this));
-  Application->OnIdle = TIdleEvent::Bind<&PopupNavigationTest::Idle>(this);
+  const TIdleEvent Saved = Application->OnIdle();
+  Application->SetOnIdle(TIdleEvent::Bind<&PopupNavigationTest::Idle>(this));
   Menu.Popup(10, 10);
-  Application->OnIdle = {};
+  Application->SetOnIdle(Saved);
   Application->ProcessMessages();
   EXPECT_EQ(Answers, (std::vector<int32_t>{1, 1}));
   EXPECT_EQ(Chosen, u"&Reset");

@@ -75,13 +75,16 @@ class SynthResTest : public ::testing::Test {
     Selector->OnChange = TNotifyEvent::Bind<&SynthResTest::Changed>(this);
     Selector->SetParent(Form.SynthPanel);
     UseParameterMenu(Selector);
-    Application->OnIdle = TIdleEvent::Bind<&SynthResTest::Idle>(this);
+    SavedIdle = Application->OnIdle();
+    Application->SetOnIdle(TIdleEvent::Bind<&SynthResTest::Idle>(this));
   }
   void TearDown() override {
-    Application->OnIdle = {};
+    Application->SetOnIdle(SavedIdle);
     Plugin.reset();
     sys::DestroyWindow(Window);
   }
+  TIdleEvent SavedIdle;  // the application's own handler, given back afterwards
+
 
   // Opens the menu as the control's context menu request does, runs Steps while it is open, then delivers
   // the chosen command.

@@ -1,7 +1,12 @@
-// trovanella-host editor on a private Xvfb: its window, the ways it ends, and the state it saves on each.
+// trovanella-host editor on a private Xvfb: its window, the ways it ends, and the state it saves on each;
+// real clicks on the map view edit the mapping that is saved and rendered through.
 #include <gtest/gtest.h>
 
-// After the test framework: Xlib's macros (None, Bool) would clash with its names.
+#include "HostProcess.h"
+#include "MidiFile.h"
+
+// After the test framework and the host's headers: Xlib's macros (None, Bool, Status) would clash with
+// their names. The host's results have a Status of their own.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -10,11 +15,16 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
 #include "ChildProcess.h"
+#include "ServerPixels.h"
 #include "XvfbTest.h"
+
+#undef Status
 
 namespace fs = std::filesystem;
 
@@ -81,12 +91,14 @@ class HostEditorTest : public trovanella_test::XvfbTest<HostEditorTest> {
     if (!Folder.empty()) fs::remove_all(Folder);
   }
 
-  // The editor with the triads state, saving to saved.state, which holds "old" until then.
-  std::unique_ptr<ChildProcess> StartEditor(const std::string& DisplayName) {
+  // The editor with the triads state (or the state given), saving to saved.state, which holds "old" until
+  // then.
+  std::unique_ptr<ChildProcess> StartEditor(const std::string& DisplayName,
+                                            std::vector<std::string> State = {"--state", Triads}) {
     std::ofstream(Folder / "saved.state") << "old";
-    return std::make_unique<ChildProcess>(
-        DisplayName, std::vector<std::string>{TROVANELLA_HOST, "editor", "--state", Triads, "--save-state",
-                                              (Folder / "saved.state").string()});
+    std::vector<std::string> Arguments = {TROVANELLA_HOST, "editor", "--save-state", (Folder / "saved.state").string()};
+    Arguments.insert(Arguments.end(), State.begin(), State.end());
+    return std::make_unique<ChildProcess>(DisplayName, Arguments);
   }
   // The saved state has replaced the old file whole: the plugin's state, and no temporary file left.
   void ExpectStateSaved() {
@@ -133,6 +145,134 @@ TEST_F(HostEditorTest, KillingTheXServerStillSavesTheState) {
   EXPECT_NE(Errors.find("the X server connection was lost"), std::string::npos) << Errors;
   EXPECT_NE(Errors.find("the state was saved to"), std::string::npos) << Errors;
   ExpectStateSaved();
+}
+
+// Where a window lies on the screen and its size, as `xdotool getwindowgeometry` says; 0 x 0 when it
+// says nothing.
+struct Geometry {
+  int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+Geometry WindowGeometry(const std::string& DisplayName, unsigned long Id) {
+  const std::string Text = Xdotool(DisplayName, "getwindowgeometry " + std::to_string(Id));
+  Geometry G;
+  const size_t Position = Text.find("Position: "), Size = Text.find("Geometry: ");
+  if (Position == std::string::npos || Size == std::string::npos) return G;
+  std::sscanf(Text.c_str() + Position, "Position: %d,%d", &G.X, &G.Y);
+  std::sscanf(Text.c_str() + Size, "Geometry: %dx%d", &G.Width, &G.Height);
+  return G;
+}
+
+// The window's geometry once it has the size wanted (the host fits it to the editor after making it), or
+// as it is when patience runs out.
+Geometry GeometryOnceSized(const std::string& DisplayName, unsigned long Id, int Width, int Height) {
+  const auto Deadline = Clock::now() + Patience;
+  Geometry G = WindowGeometry(DisplayName, Id);
+  while ((G.Width != Width || G.Height != Height) && Clock::now() < Deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    G = WindowGeometry(DisplayName, Id);
+  }
+  return G;
+}
+
+// The map view at scale 1: its place in the client area, the key names' width and the cells' size. Row
+// i is key i (from the bottom), column c is target c - 12.
+constexpr int MapLeft = 8, MapTop = 16, LabelWidth = 40, CellSize = 20;
+
+// A client point Inset pixels right of and below the top left corner of a cell.
+int CellX(int Column, int Inset) { return MapLeft + LabelWidth + CellSize * Column + Inset; }
+int CellY(int Row, int Inset) { return MapTop + (11 - Row) * CellSize + Inset; }
+
+// A cell's fill: clear of its frames and of the note name in its middle.
+constexpr int FillInset = 3;
+
+struct CellColour {
+  int Row, Column;
+  uint32_t Colour;
+};
+
+// How many of the cells show another colour on the screen, once none do or patience runs out.
+int WrongCells(const std::string& DisplayName, const Geometry& Window, const std::vector<CellColour>& Cells) {
+  int Wrong = 0;
+  const auto Deadline = Clock::now() + Patience;
+  do {
+    const std::vector<uint32_t> Pixels =
+        trovanella_test::ReadScreenPixels(DisplayName, Window.X, Window.Y, Window.Width, Window.Height);
+    if (Pixels.size() != static_cast<size_t>(Window.Width * Window.Height)) return -1;
+    Wrong = 0;
+    for (const CellColour& Cell : Cells) {
+      const size_t At = static_cast<size_t>(CellY(Cell.Row, FillInset) * Window.Width + CellX(Cell.Column, FillInset));
+      Wrong += Pixels[At] != Cell.Colour;
+    }
+  } while (Wrong && Clock::now() < Deadline);
+  return Wrong;
+}
+
+// The map view's colours: a target, the key's own target, no target; a step darker outside the middle
+// octave.
+constexpr uint32_t On = 0xE89B9B, Self = 0xFFC17D, Off = 0xE3E7EE, OuterOctave = 0x202020;
+
+// Note-ons of a file as (tick, key), in order.
+std::multiset<std::pair<uint32_t, int>> NoteOns(const host::MidiFile& File) {
+  std::multiset<std::pair<uint32_t, int>> Notes;
+  for (const host::MidiTrack& Track : File.Tracks)
+    for (const host::MidiEvent& Event : Track.Events)
+      if (Event.IsNoteOn()) Notes.emplace(Event.Tick, Event.Data1);
+  return Notes;
+}
+
+TEST_F(HostEditorTest, ClicksOnTheMapViewEditTheSavedMappingThatARenderPlays) {
+  const auto Editor = StartEditor(Server->Name(), {});
+  const unsigned long Window = FindEditorWindow(Server->Name());
+  ASSERT_NE(Window, 0u) << Editor->ErrorOutput();
+  const Geometry G = GeometryOnceSized(Server->Name(), Window, 775, 373);
+  ASSERT_EQ(G.Width, 775) << "the window takes the panel's size";
+  ASSERT_EQ(G.Height, 373);
+  ASSERT_EQ(WrongCells(Server->Name(), G, {{0, 12, Self}, {0, 16, Off}}), 0) << "the fresh map is shown";
+
+  const struct {
+    int Row, Column;
+    const char* Press;
+  } Clicks[] = {
+      {0, 16, "click 1"},
+      {0, 19, "click 1"},
+      {5, 31, "click 3"},
+      {3, 25, "click 1"},  // a second target, for the Alt-click to take away
+      {3, 20, "keydown alt click 1 keyup alt"},
+  };
+  for (const auto& Click : Clicks) {
+    const int X = G.X + CellX(Click.Column, CellSize / 2), Y = G.Y + CellY(Click.Row, CellSize / 2);
+    Xdotool(Server->Name(), "mousemove " + std::to_string(X) + " " + std::to_string(Y) + " " + Click.Press);
+  }
+  EXPECT_EQ(WrongCells(Server->Name(), G,
+                       {{0, 12, Self}, {0, 16, On}, {0, 19, On}, {5, 31, On - OuterOctave}, {5, 17, Off}}),
+            0)
+      << "the clicked cells are lit";
+  Xdotool(Server->Name(), "key ctrl+q");
+  ASSERT_EQ(Editor->WaitForExit(), 0) << Editor->ErrorOutput();
+
+  using host::fixture::RunHost;
+  const std::string Saved = "'" + (Folder / "saved.state").string() + "'";
+  const host::fixture::Result Shown = RunHost("state show " + Saved);
+  ASSERT_EQ(Shown.Status, 0) << Shown.Output;
+  const std::map<int, std::vector<int>> Edited = {{0, {0, 4, 7}}, {3, {3}}, {5, {19}}};
+  std::vector<int> Targets[12];
+  for (int Key = 0; Key < 12; ++Key) Targets[Key] = Edited.count(Key) ? Edited.at(Key) : std::vector<int>{Key};
+  std::string Expected;
+  for (int Key = 0; Key < 12; ++Key) {
+    Expected += "key " + std::to_string(Key) + " =";
+    for (int Target : Targets[Key]) Expected += " " + std::to_string(Target);
+    Expected += "\n";
+  }
+  EXPECT_EQ(Shown.Output.substr(std::min(Shown.Output.find("key 0 ="), Shown.Output.size())), Expected);
+
+  const std::string Melody = host::fixture::Example("melody.mid"), Out = (Folder / "out.mid").string();
+  const host::fixture::Result Rendered = RunHost("render '" + Melody + "' -o '" + Out + "' --state " + Saved);
+  ASSERT_EQ(Rendered.Status, 0) << Rendered.Output;
+  std::multiset<std::pair<uint32_t, int>> Played;
+  for (const auto& [Tick, Note] : NoteOns(host::ReadMidiFile(Melody)))
+    for (int Target : Targets[Note % 12]) Played.emplace(Tick, Note - Note % 12 + Target);
+  EXPECT_EQ(NoteOns(host::ReadMidiFile(Out)), Played);
 }
 
 }  // namespace

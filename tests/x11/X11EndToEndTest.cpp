@@ -5,7 +5,6 @@
 
 // After the test framework: Xlib's macros (None, Bool) would clash with its names.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "ServerPixels.h"
 #include "XvfbTest.h"
 
 namespace {
@@ -122,17 +122,7 @@ TEST_P(X11EndToEnd, RealPointerInputArrivesAsClientMouseMessages) {
 // The colour of the screen at every pixel of the demo's window (Width x Height at its place), as the
 // server holds it.
 std::vector<uint32_t> ReadWindowPixels(const std::string& Name, int Width, int Height) {
-  std::vector<uint32_t> Pixels;
-  Display* Connection = XOpenDisplay(Name.c_str());
-  if (!Connection) return Pixels;
-  XImage* Image = XGetImage(Connection, DefaultRootWindow(Connection), WindowX, WindowY,
-                            static_cast<unsigned>(Width), static_cast<unsigned>(Height), AllPlanes, ZPixmap);
-  for (int Y = 0; Image && Y < Height; ++Y) {
-    for (int X = 0; X < Width; ++X) Pixels.push_back(XGetPixel(Image, X, Y) & 0xFFFFFF);
-  }
-  if (Image) XDestroyImage(Image);
-  XCloseDisplay(Connection);
-  return Pixels;
+  return trovanella_test::ReadScreenPixels(Name, WindowX, WindowY, Width, Height);
 }
 
 uint32_t QuadrantColour(int X, int Y, int Width = WindowWidth, int Height = WindowHeight) {

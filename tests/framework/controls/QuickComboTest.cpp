@@ -42,15 +42,18 @@ class ComboTest : public SelectorTest {
     Combo->SetBounds(20, 20, 132, 22);
     Combo->SetParent(Panel);
     Events.Attach(Combo);
-    Application->OnIdle = TIdleEvent::Bind<&ComboTest::Idle>(this);
+    SavedIdle = Application->OnIdle();
+    Application->SetOnIdle(TIdleEvent::Bind<&ComboTest::Idle>(this));
     Pump();
   }
   void TearDown() override {
-    Application->OnIdle = {};
+    Application->SetOnIdle(SavedIdle);
     sys::InjectKey(sys::VK_MENU, false);
     Pump();
     SelectorTest::TearDown();
   }
+  TIdleEvent SavedIdle;  // the application's own handler, given back afterwards
+
   void Idle(TObject*, bool& Done) {
     if (Next < Script.size()) {
       Script[Next++]();

@@ -34,13 +34,16 @@ class QuickPopupTest : public fixtures::PaintRootTest {
     PaintRootTest::SetUp();
     sys::SetActiveWindow(Host);
     sys::SetFocus(Host);
-    Application->OnIdle = TIdleEvent::Bind<&QuickPopupTest::Idle>(this);
+    SavedIdle = Application->OnIdle();
+    Application->SetOnIdle(TIdleEvent::Bind<&QuickPopupTest::Idle>(this));
   }
   void TearDown() override {
-    Application->OnIdle = {};
+    Application->SetOnIdle(SavedIdle);
     delete Menu;
     PaintRootTest::TearDown();
   }
+  TIdleEvent SavedIdle;  // the application's own handler, given back afterwards
+
 
   TQuickMenuItem* Add(const std::u16string& Caption, TMenuItem* Parent = nullptr) {
     return Menu->InsertItem(Parent, -1, Caption, TNotifyEvent::Bind<&QuickPopupTest::Clicked>(this));

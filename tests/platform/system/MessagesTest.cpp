@@ -1,5 +1,7 @@
 // Thread queues: ordering and filters, sending, waiting, quit, hooks, timers and message information.
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "Clock.h"
@@ -183,6 +185,131 @@ TEST_F(MessagesTest, MouseHooksSeeInputAndMaySwallowIt) {
                                                       {WH_MOUSE, WM_LBUTTONDOWN + 0x50}};
   EXPECT_EQ(HookLog, Expected);
   EXPECT_EQ(Log().Count(Window, WM_LBUTTONDOWN), 1);  // the second was swallowed
+}
+
+// Foreground-idle hooks. A hook that is never called would leave the wait for good: the rescue posts
+// WM_USER + 99 after a while, so that such a case fails instead of hanging.
+
+constexpr UINT Rescued = WM_USER + 99;
+
+class Rescue {
+ public:
+  Rescue() : Target(GetCurrentThreadId()), Thread([this] { Run(); }) {}
+  ~Rescue() {
+    {
+      std::lock_guard Guard(Lock);
+      Done = true;
+    }
+    Wake.notify_all();
+    Thread.join();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock Guard(Lock);
+    if (!Wake.wait_for(Guard, std::chrono::seconds(5), [this] { return Done; }))
+      PostThreadMessage(Target, Rescued, 0, 0);
+  }
+  DWORD Target;
+  std::mutex Lock;
+  std::condition_variable Wake;
+  bool Done = false;
+  std::thread Thread;
+};
+
+struct IdleCall {
+  int Code;
+  WPARAM WParam;
+  LPARAM LParam;
+  bool operator==(const IdleCall&) const = default;
+};
+
+std::vector<IdleCall> IdleCalls;
+HHOOK IdleHook;
+void (*IdleAction)(HWND Window) = nullptr;
+HWND IdleWindow;
+
+LRESULT STDCALL IdleHookProc(int Code, WPARAM WParam, LPARAM LParam) {
+  IdleCalls.push_back({Code, WParam, LParam});
+  if (IdleAction) IdleAction(IdleWindow);
+  return CallNextHookEx(IdleHook, Code, WParam, LParam);
+}
+
+// The message that GetMessage, or WaitMessage and then PeekMessage, gives.
+UINT NextByGetMessage() {
+  MSG Message = {};
+  GetMessage(&Message, nullptr, 0, 0);
+  return Message.message;
+}
+
+UINT NextByWaitMessage() {
+  WaitMessage();
+  MSG Message = {};
+  PeekMessage(&Message, nullptr, 0, 0, PM_REMOVE);
+  return Message.message;
+}
+
+TEST_F(MessagesTest, ForegroundIdleHooksRunWhenTheQueueRunsDryAndNotWhileMessagesWait) {
+  IdleWindow = Make(Popup, {0, 0, 10, 10});
+  Pump();
+  const struct {
+    const char* Name;
+    bool Waiting;  // WM_USER + 1 is posted before
+    void (*Action)(HWND Window);
+    UINT Expected;
+    size_t Calls;
+  } Cases[] = {
+      {"a message waits", true, nullptr, WM_USER + 1, 0},
+      {"the hook posts", false, [](HWND W) { PostMessage(W, WM_USER + 2, 0, 0); }, WM_USER + 2, 1},
+      {"the hook invalidates", false, [](HWND W) { InvalidateRect(W, nullptr, FALSE); }, WM_PAINT, 1},
+      // It would wait for the hooks' own lock if that were held while a hook runs.
+      {"the hook unhooks itself", false,
+       [](HWND W) {
+         UnhookWindowsHookEx(IdleHook);
+         PostMessage(W, WM_USER + 3, 0, 0);
+       },
+       WM_USER + 3, 1},
+  };
+  for (const auto& [How, Next] : {std::pair{"GetMessage", &NextByGetMessage}, {"WaitMessage", &NextByWaitMessage}}) {
+    for (const auto& Case : Cases) {
+      SCOPED_TRACE(std::string(How) + ": " + Case.Name);
+      IdleCalls.clear();
+      IdleAction = Case.Action;
+      IdleHook = SetWindowsHookEx(WH_FOREGROUNDIDLE, IdleHookProc, nullptr, GetCurrentThreadId());
+      ASSERT_NE(IdleHook, nullptr);
+      if (Case.Waiting) PostMessage(IdleWindow, WM_USER + 1, 0, 0);
+      {
+        const Rescue Guard;
+        EXPECT_EQ(Next(), Case.Expected);
+      }
+      UnhookWindowsHookEx(IdleHook);
+      ValidateRect(IdleWindow, nullptr);
+      Drain(nullptr, 0, 0);
+      EXPECT_EQ(IdleCalls, std::vector<IdleCall>(Case.Calls, IdleCall{HC_ACTION, 0, 0}));
+    }
+  }
+  IdleAction = nullptr;
+}
+
+// A hook that leaves the queue dry is not called again while the thread waits.
+TEST_F(MessagesTest, ForegroundIdleHooksRunOnceEachTimeTheQueueRunsDry) {
+  Pump();
+  IdleCalls.clear();
+  IdleHook = SetWindowsHookEx(WH_FOREGROUNDIDLE, IdleHookProc, nullptr, GetCurrentThreadId());
+  const DWORD Me = GetCurrentThreadId();
+  std::thread Poster([Me] {
+    Sleep(20);  // most likely after the wait began; either order must work
+    PostThreadMessage(Me, WM_USER + 4, 0, 0);
+  });
+  MSG Message;
+  EXPECT_TRUE(GetMessage(&Message, nullptr, 0, 0));
+  Poster.join();
+  EXPECT_EQ(Message.message, UINT(WM_USER + 4));
+  EXPECT_EQ(IdleCalls.size(), 1u);
+  PostThreadMessage(Me, WM_USER + 5, 0, 0);
+  EXPECT_TRUE(GetMessage(&Message, nullptr, 0, 0));
+  EXPECT_EQ(IdleCalls.size(), 1u) << "a message waited";
+  UnhookWindowsHookEx(IdleHook);
 }
 
 TEST_F(MessagesTest, InputCarriesExtraInfoPositionAndTime) {

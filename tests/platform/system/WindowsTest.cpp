@@ -1,6 +1,7 @@
 // The window tree, z-order, positions, conversions, hit testing, message-only windows, focus and
 // activation, and what bad handles do.
 #include <algorithm>
+#include <thread>
 
 #include "Modules.h"
 #include "WindowInternals.h"
@@ -69,6 +70,59 @@ TEST_F(WindowsTest, ChildrenKeepZOrderAndSetWindowPosReorders) {
   EXPECT_EQ(GetParent(A), Parent);
   EXPECT_TRUE(IsChild(Parent, A));
   EXPECT_EQ(GetAncestor(A, GA_ROOT), Parent);
+}
+
+// What an enumeration found, and how many it may take before it answers FALSE (-1: all).
+struct Found {
+  std::vector<HWND> Windows;
+  int Take = -1;
+};
+
+BOOL STDCALL Collect(HWND Window, LPARAM Data) {
+  auto& F = *reinterpret_cast<Found*>(Data);
+  F.Windows.push_back(Window);
+  return F.Take < 0 || int(F.Windows.size()) < F.Take;
+}
+
+// On a thread of its own, which has no other windows.
+TEST_F(WindowsTest, EnumerationFindsTheThreadsWindowsAndEveryDescendant) {
+  std::thread([this] {
+    const HWND Behind = Make(Popup, {0, 0, 50, 50});
+    const HWND Front = Make(Popup, {0, 0, 50, 50});
+    const HWND Messages = CreateWindowEx(0, ClassName, u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const HWND A = Make(Child, {0, 0, 20, 20}, Front);
+    const HWND B = Make(Child, {0, 0, 20, 20}, Front);
+    const HWND BOne = Make(Child, {0, 0, 10, 10}, B);
+    SetWindowPos(B, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const struct {
+      const char* Name;
+      bool Threads;
+      int Take;
+      std::vector<HWND> Expected;
+      BOOL Answer;
+    } Cases[] = {
+        {"the thread's windows", true, -1, {Front, Behind, Messages}, TRUE},
+        {"stopped after the first", true, 1, {Front}, FALSE},
+        {"the descendants", false, -1, {B, BOne, A}, TRUE},
+        {"stopped after two", false, 2, {B, BOne}, FALSE},
+    };
+    for (const auto& Case : Cases) {
+      SCOPED_TRACE(Case.Name);
+      Found F{{}, Case.Take};
+      const LPARAM Data = reinterpret_cast<LPARAM>(&F);
+      EXPECT_EQ(Case.Threads ? EnumThreadWindows(GetCurrentThreadId(), Collect, Data)
+                             : EnumChildWindows(Front, Collect, Data),
+                Case.Answer);
+      EXPECT_EQ(F.Windows, Case.Expected);
+    }
+    DestroyWindow(Messages);
+    for (HWND Window : Made) DestroyWindow(Window);
+    Made.clear();
+    Found None;
+    EXPECT_FALSE(EnumThreadWindows(GetCurrentThreadId(), Collect, reinterpret_cast<LPARAM>(&None)));
+    EXPECT_TRUE(None.Windows.empty());
+    EXPECT_FALSE(EnumChildWindows(Front, Collect, reinterpret_cast<LPARAM>(&None)));
+  }).join();
 }
 
 TEST_F(WindowsTest, TopmostWindowsStayAboveTheOthers) {

@@ -6,6 +6,7 @@
 #include "Display.h"
 #include "Forms.h"
 #include "Input.h"
+#include "Messages.h"
 #include "Screen.h"
 #include "SysUtils.h"
 
@@ -119,19 +120,79 @@ TEST(ApplicationTest, IdleReportsDoneAsOnIdleLeavesIt) {
   };
   for (TCase Case : {TCase{false, false, true}, TCase{true, false, false}, TCase{true, true, true}}) {
     TIdleProbe Probe{Case.SetDone, Case.SetIt, {}};
-    Application->OnIdle = TIdleEvent::Bind<&TIdleProbe::Idle>(&Probe);
+    Application->SetOnIdle(TIdleEvent::Bind<&TIdleProbe::Idle>(&Probe));
     EXPECT_EQ(Application->Idle(), Case.Expected);
     EXPECT_EQ(Probe.DoneOnEntry, std::vector<bool>{true});
   }
-  Application->OnIdle = {};
+  Application->SetOnIdle({});
 }
 
 TEST(ApplicationTest, HandleMessageIdlesWhenTheQueueIsEmpty) {
   TIdleProbe Probe{false, true, {}};
-  Application->OnIdle = TIdleEvent::Bind<&TIdleProbe::Idle>(&Probe);
+  Application->SetOnIdle(TIdleEvent::Bind<&TIdleProbe::Idle>(&Probe));
   Application->HandleMessage();  // not done: returns without waiting
-  Application->OnIdle = {};
+  Application->SetOnIdle({});
   EXPECT_EQ(Probe.DoneOnEntry.size(), 1u);
+}
+
+// The host's own idle hook, older than the application's: it ends each wait with a thread message.
+constexpr sys::UINT WM_HOST_IDLE = sys::WM_USER + 8;
+sys::HHOOK HostIdleHook = nullptr;
+int HostIdles = 0;
+
+sys::LRESULT STDCALL HostIdle(int Code, sys::WPARAM WParam, sys::LPARAM LParam) {
+  ++HostIdles;
+  sys::PostThreadMessage(sys::GetCurrentThreadId(), WM_HOST_IDLE, 0, 0);
+  return sys::CallNextHookEx(HostIdleHook, Code, WParam, LParam);
+}
+
+// What the host's loop takes next.
+sys::UINT HostLoopTakes() {
+  sys::MSG Message = {};
+  sys::GetMessage(&Message, nullptr, 0, 0);
+  return Message.message;
+}
+
+TEST(ApplicationTest, OnIdleRunsWhenTheHostsLoopRunsDry) {
+  sys::MSG Message;
+  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) {
+  }
+  HostIdleHook = sys::SetWindowsHookEx(sys::WH_FOREGROUNDIDLE, HostIdle, nullptr, sys::GetCurrentThreadId());
+  const struct {
+    const char* Name;
+    bool Set;                 // an OnIdle handler is set
+    bool Cleared;             // and cleared again
+    bool Waiting;             // WM_PROBE waits in the queue
+    bool ByHandleMessage;     // the application's own loop instead of the host's
+    size_t Idles;
+    int HostIdles;
+    sys::UINT Taken;
+  } Cases[] = {
+      {"the host's loop runs dry", true, false, false, false, 1, 1, WM_HOST_IDLE},
+      {"a message waits", true, false, true, false, 0, 0, WM_PROBE},
+      {"the handler was cleared", true, true, false, false, 0, 1, WM_HOST_IDLE},
+      {"no handler", false, false, false, false, 0, 1, WM_HOST_IDLE},
+      {"HandleMessage idles once before its wait", true, false, false, true, 1, 1, WM_HOST_IDLE},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TIdleProbe Probe;
+    HostIdles = 0;
+    if (Case.Set) Application->SetOnIdle(TIdleEvent::Bind<&TIdleProbe::Idle>(&Probe));
+    if (Case.Cleared) Application->SetOnIdle({});
+    if (Case.Waiting) sys::PostThreadMessage(sys::GetCurrentThreadId(), WM_PROBE, 0, 0);
+    if (Case.ByHandleMessage) {
+      Application->HandleMessage();
+      EXPECT_TRUE(sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE));
+    } else {
+      Message.message = HostLoopTakes();
+    }
+    Application->SetOnIdle({});
+    EXPECT_EQ(Message.message, Case.Taken);
+    EXPECT_EQ(Probe.DoneOnEntry.size(), Case.Idles);
+    EXPECT_EQ(HostIdles, Case.HostIdles);
+  }
+  sys::UnhookWindowsHookEx(HostIdleHook);
 }
 
 struct THintProbe {
