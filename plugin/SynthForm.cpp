@@ -51,6 +51,8 @@ void TSynthEditorForm::CollectParamControls() {
     if (Control && Control->Tag >= 0 && Control->Tag < 6) ParamControls[Control->Tag] = Control;
   }
   ParamControls[0] = EnableBox;
+  for (TCustomSelector* Control : ParamControls)
+    if (Control) UseParameterMenu(Control);
 }
 
 void TSynthEditorForm::FormDestroy(TObject*) { KeyFont.reset(); }
