@@ -245,7 +245,10 @@ void SetComponentParent(TComponent* Child, TComponent* Parent) {
   }
   auto* Control = dynamic_cast<TControl*>(Child);
   auto* Container = dynamic_cast<TWinControl*>(Parent);
-  if (Control && Container) Control->SetParent(Container);
+  if (Control && Container) return Control->SetParent(Container);
+  // A control nested in one that has no window would belong to nothing and read back elsewhere.
+  if (Control && dynamic_cast<TControl*>(Parent))
+    throw EFilerError(u"Control '" + Parent->Name() + u"' cannot hold control '" + Child->Name() + u"'");
 }
 
 }  // namespace

@@ -255,6 +255,11 @@ TEST_F(VclRegistrationTest, BadValuesAreRejected) {
     const std::u16string Text = u"object F: TRegForm\n object K: TRegKnob\n " + std::u16string(Line) + u"\n end\nend\n";
     EXPECT_THROW(ReadComponent(Text, &Other, u"Bad"), EFilerError);
   }
+  TRegForm Other(nullptr);
+  EXPECT_THROW(ReadComponent(u"object F: TRegForm object K: TRegKnob object L: TRegLabel end end end", &Other, u"Bad"),
+               EFilerError)
+      << "a control nested in a windowless one";
+  EXPECT_EQ(Other.ComponentCount(), 0);
 }
 
 TEST(TouchManagerRegistration, GesturesAreSetsWrittenOnlyWhenTheyDifferFromTheDefault) {
