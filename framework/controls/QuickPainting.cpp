@@ -59,7 +59,8 @@ class TSavedClip {
       Saved.H = nullptr;
     }
   }
-  ~TSavedClip() {
+  ~TSavedClip() { Restore(); }
+  void Restore() const {
     if (DC) sys::SelectClipRgn(DC, Saved.H);
   }
   TSavedClip(const TSavedClip&) = delete;
@@ -105,33 +106,86 @@ class TShift {
   int DX, DY;
 };
 
-// Clips DC further to Region (logical coordinates of DC).
-void ClipTo(sys::HDC DC, sys::HRGN Region) {
+// What is added to DC's logical coordinates to give its device coordinates.
+TPoint DeviceShift(sys::HDC DC) {
   sys::POINT Org = {0, 0}, View = {0, 0};
   sys::GetWindowOrgEx(DC, &Org);
   sys::GetViewportOrgEx(DC, &View);
-  const TRegion Device(sys::CreateRectRgn(0, 0, 0, 0));
-  sys::CombineRgn(Device.H, Region, nullptr, sys::RGN_COPY);
-  sys::OffsetRgn(Device.H, View.x - Org.x, View.y - Org.y);
-  sys::ExtSelectClipRgn(DC, Device.H, sys::RGN_AND);
+  return {View.x - Org.x, View.y - Org.y};
+}
+
+// Clips DC further to Region (logical coordinates of DC), moved to device coordinates in Work.
+void ClipTo(sys::HDC DC, sys::HRGN Region, sys::HRGN Work) {
+  const TPoint Shift = DeviceShift(DC);
+  sys::CombineRgn(Work, Region, nullptr, sys::RGN_COPY);
+  sys::OffsetRgn(Work, Shift.x, Shift.y);
+  sys::ExtSelectClipRgn(DC, Work, sys::RGN_AND);
 }
 
 // The rectangles of the context's clip region in its logical coordinates; empty without a clip region.
 std::vector<TRect> ClipRectangles(sys::HDC DC) {
   const TRegion Clip(sys::CreateRectRgn(0, 0, 0, 0));
   if (!DC || sys::GetClipRgn(DC, Clip.H) != 1) return {};
-  sys::POINT Org = {0, 0}, View = {0, 0};
-  sys::GetWindowOrgEx(DC, &Org);
-  sys::GetViewportOrgEx(DC, &View);
+  const TPoint Shift = DeviceShift(DC);
   std::vector<char> Data(sys::GetRegionData(Clip.H, 0, nullptr));
   if (Data.empty()) return {};
   auto* Header = reinterpret_cast<sys::RGNDATA*>(Data.data());
   sys::GetRegionData(Clip.H, static_cast<sys::DWORD>(Data.size()), Header);
   const auto* First = reinterpret_cast<const TRect*>(Header->Buffer);
   std::vector<TRect> Result(First, First + Header->rdh.nCount);
-  for (TRect& R : Result) sys::OffsetRect(&R, Org.x - View.x, Org.y - View.y);
+  for (TRect& R : Result) sys::OffsetRect(&R, -Shift.x, -Shift.y);
   return Result;
 }
+
+// The context's clip while the records of one list are painted: each record is clipped to its visible
+// part of the clip the context had, which is put back at the end. While what the context may draw is one
+// rectangle that holds a record's visible part whole, that part is selected as it is, with no region
+// arithmetic and no clip query per record.
+class TListClip {
+ public:
+  explicit TListClip(sys::HDC ADC) : DC(ADC), Saved(ADC), Work(ADC ? sys::CreateRectRgn(0, 0, 0, 0) : nullptr) {
+    if (!DC) return;
+    Drawable = sys::GetClipBox(DC, &DrawableBox);
+    Shift = DeviceShift(DC);
+  }
+  TListClip(const TListClip&) = delete;
+  TListClip& operator=(const TListClip&) = delete;
+
+  // Clips the context to Record's visible part and gives that part's bounds; false when none is left.
+  bool Enter(const TPaintRecord& Record, TRect& Box) {
+    Box = Record.Box;
+    if (!DC) return true;
+    if (Drawable != sys::SIMPLEREGION) return EnterCut(Record, Box);
+    if (!sys::IntersectRect(&Box, &Record.Box, &DrawableBox)) return false;
+    if (!Record.Region) {
+      const TRect Device = Moved(Box, Shift.x, Shift.y);
+      sys::SetRectRgn(Work.H, Device.left, Device.top, Device.right, Device.bottom);
+    } else if (sys::EqualRect(&Box, &Record.Box)) {
+      sys::CombineRgn(Work.H, Record.Region, nullptr, sys::RGN_COPY);
+      sys::OffsetRgn(Work.H, Shift.x, Shift.y);
+    } else {
+      return EnterCut(Record, Box);
+    }
+    sys::SelectClipRgn(DC, Work.H);
+    return true;
+  }
+
+ private:
+  // The general way: the saved clip cut by the record's region or box.
+  bool EnterCut(const TPaintRecord& Record, TRect& Box) {
+    Saved.Restore();
+    if (Record.Region) ClipTo(DC, Record.Region, Work.H);
+    else sys::IntersectClipRect(DC, Record.Box.left, Record.Box.top, Record.Box.right, Record.Box.bottom);
+    return sys::GetClipBox(DC, &Box) != sys::NULLREGION;
+  }
+
+  sys::HDC DC;
+  TSavedClip Saved;
+  TRegion Work;
+  int Drawable = sys::ERROR;
+  TRect DrawableBox = {};
+  TPoint Shift = {0, 0};
+};
 
 // A scratch bitmap with a fresh context state.
 TDIB* TakeScratch(const TRect& Area) {
@@ -538,17 +592,12 @@ void PaintEntry(TControl& Control, int32_t Kind, TDIB& Bitmap) {
   if (Control.PaintAlpha > 0) PaintBlended(Control, Kind, Bitmap);
 }
 
-// Paints one record of a list whose owner's coordinates Bitmap and DC are in.
-void PaintRecord(const TPaintRecord& Record, TDIB& Bitmap, sys::HDC DC, const TRect& Area) {
+// Paints one record of a list whose owner's coordinates Bitmap and DC are in; Clip keeps the list's clip.
+void PaintRecord(const TPaintRecord& Record, TDIB& Bitmap, sys::HDC DC, TListClip& Clip, const TRect& Area) {
   if (!Meets(Record.Box, Area)) return;
-  const TSavedClip SavedDC(DC);
   const TSavedBitmapClip SavedClip(&Bitmap);
-  TRect Box = Record.Box;
-  if (DC) {
-    const TRegion Visible(Record.Region ? nullptr : sys::CreateRectRgnIndirect(&Record.Box));
-    ClipTo(DC, Record.Region ? Record.Region : Visible.H);
-    if (sys::GetClipBox(DC, &Box) == sys::NULLREGION) return;
-  }
+  TRect Box;
+  if (!Clip.Enter(Record, Box)) return;
   TControl& Control = *Record.Control;
   const TShift Shift(&Bitmap, DC, Record.OffsetX, Record.OffsetY);
   if (Bitmap.IntersectClip(Moved(Box, -Record.OffsetX, -Record.OffsetY), 1)) {
@@ -607,7 +656,8 @@ void Compose(TWinControl& Control, TDIB* Bitmap, sys::HDC DC, const TRect& Area)
   TQuickControlCanvasEx& Canvas = *QuickCanvasOf(&Control);
   if (Canvas.HasPaintList() && Bitmap && !Control.ControlState.Contains(csPaintCopy)) {
     const TQuickPaintList& List = *Canvas.PaintList();
-    for (int32_t I = List.Count - 1; I >= 0; --I) PaintRecord(List.Record(I), *Bitmap, DC, Area);
+    TListClip Clip(DC);
+    for (int32_t I = List.Count - 1; I >= 0; --I) PaintRecord(List.Record(I), *Bitmap, DC, Clip, Area);
     return;
   }
   const TCanvasBinding Binding(Control, Bitmap, DC);
@@ -620,7 +670,7 @@ void ComposeBuffered(TWinControl& Control, sys::HDC DC, const TRect& Area, sys::
   if (Canvas.HasPaintList()) {
     if (Canvas.PaintList()->State != 1) RebuildPaintList(&Control);
     if (const sys::HRGN BaseClip = Canvas.PaintList()->BaseClip) {
-      ClipTo(DC, BaseClip);
+      ClipTo(DC, BaseClip, TRegion(sys::CreateRectRgn(0, 0, 0, 0)).H);
       if (Update) sys::CombineRgn(Update, Update, BaseClip, sys::RGN_AND);
     }
   }

@@ -16,7 +16,10 @@ std::vector<int32_t> SampleMap(int32_t Count, int32_t First, int32_t Taken, cons
   const int32_t SourceCount = Vertical ? From.bottom - From.top : From.right - From.left;
   std::vector<int32_t> Map(static_cast<size_t>(Taken));
   for (int32_t I = 0; I < Taken; ++I) {
-    const auto K = static_cast<int32_t>((int64_t{2} * (First + I) + 1) * SourceCount / (int64_t{2} * Count));
+    // Unscaled, the formula gives First + I: a plain copy spares the division.
+    const auto K = SourceCount == Count
+                       ? First + I
+                       : static_cast<int32_t>((int64_t{2} * (First + I) + 1) * SourceCount / (int64_t{2} * Count));
     Map[static_cast<size_t>(I)] = Start + (Mirror ? SourceCount - 1 - K : K);
   }
   return Map;

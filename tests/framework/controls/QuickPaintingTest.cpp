@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "QuickControlsFixtures.h"
 
 using namespace fixtures;
@@ -99,6 +103,68 @@ TEST_F(CompositionTest, CrossingTheOpaqueBoundaryMakesTheParentsListStale) {
     RebuildPaintList(Root);
     SetPaintAlpha(C, K.To);
     EXPECT_EQ(QuickCanvasOf(Root)->PaintList()->State == 0, K.Stale) << K.From << " -> " << K.To;
+  }
+}
+
+// Draws through its canvas's context over a square 10 pixels larger than itself on each side, so that only
+// the context's clip keeps the drawing in.
+class TSpiller : public TCountedControl {
+ public:
+  using TCountedControl::TCountedControl;
+  void Paint() override {
+    ++Paints;
+    sys::BitBlt(QuickCanvas()->Handle(), -10, -10, Width() + 20, Height() + 20, nullptr, 0, 0, Rop);
+  }
+  sys::DWORD Rop = sys::BLACKNESS;
+};
+
+bool Inside(const TRect& R, int X, int Y) { return X >= R.left && X < R.right && Y >= R.top && Y < R.bottom; }
+
+TEST_F(CompositionTest, DrawingThroughTheContextStaysInsideTheVisiblePartAndTheUpdate) {
+  struct TCase {
+    const char* What;
+    std::vector<TRect> Update;  // none: the whole window
+    bool Covered;               // an opaque control over the middle leaves the spiller a ring
+  };
+  const TRect Spill = Rect(20, 20, 60, 60), Middle = Rect(30, 30, 50, 50);
+  const TCase Cases[] = {
+      {"whole window", {}, false},
+      {"whole window", {}, true},
+      {"one rectangle", {Rect(0, 0, 45, 45)}, false},
+      {"one rectangle", {Rect(0, 0, 45, 45)}, true},
+      {"two rectangles", {Rect(0, 0, 45, 45), Rect(50, 50, 100, 100)}, false},
+      {"two rectangles", {Rect(0, 0, 45, 45), Rect(50, 50, 100, 100)}, true},
+  };
+  Root->Pixel = Red;
+  for (const TCase& C : Cases) {
+    auto* Spiller = Add<TSpiller>(Spill, 0);
+    TCountedControl* Cover = C.Covered ? Add(Middle, Blue) : nullptr;
+    sys::RedrawWindow(Root->Handle(), nullptr, nullptr, sys::RDW_INVALIDATE);
+    sys::UpdateWindow(Root->Handle());
+    Spiller->Rop = sys::WHITENESS;
+    for (const TRect& R : C.Update) sys::RedrawWindow(Root->Handle(), &R, nullptr, sys::RDW_INVALIDATE);
+    if (C.Update.empty()) sys::RedrawWindow(Root->Handle(), nullptr, nullptr, sys::RDW_INVALIDATE);
+    sys::UpdateWindow(Root->Handle());
+    std::vector<uint32_t> Pixels;
+    sys::SIZE Size;
+    ASSERT_TRUE(sys::CaptureWindow(Root->Handle(), Pixels, Size));
+    int Wrong = 0;
+    std::string First;
+    for (int Y = 0; Y < 100; ++Y) {
+      for (int X = 0; X < 100; ++X) {
+        const bool Updated = C.Update.empty() || std::any_of(C.Update.begin(), C.Update.end(),
+                                                             [X, Y](const TRect& R) { return Inside(R, X, Y); });
+        const uint32_t Expected = C.Covered && Inside(Middle, X, Y) ? 0x0000FFu
+                                  : Inside(Spill, X, Y)             ? (Updated ? 0xFFFFFFu : 0u)
+                                                                    : 0xFF0000u;
+        const uint32_t Got = Pixels[static_cast<size_t>(Y * Size.cx + X)] & 0xFFFFFF;
+        if (Got == Expected || Wrong++) continue;
+        First = std::to_string(X) + "," + std::to_string(Y) + " is " + std::to_string(Got);
+      }
+    }
+    EXPECT_EQ(Wrong, 0) << C.What << (C.Covered ? ", covered" : "") << ": first at " << First;
+    delete Cover;
+    delete Spiller;
   }
 }
 
