@@ -6,6 +6,7 @@
 // After the test framework: Xlib's macros (None, Bool) would clash with its names.
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +228,19 @@ TEST_P(X11EndToEnd, SetCursorPosWarpsTheRealPointer) {
   pclose(Output);
   ASSERT_TRUE(Read);
   EXPECT_EQ(std::string(Line).rfind("x:400 y:300 ", 0), 0u) << Line;
+}
+
+// The moves made while the demo was busy reach it after its warp; they are old news by then.
+TEST_P(X11EndToEnd, PointerMovesFromBeforeAWarpDoNotMoveThePointerBack) {
+  Xdotool("mousemove 150 120 key p mousemove 160 130 mousemove 200 150");
+  ASSERT_TRUE(Demo->WaitForLine("warped late"));
+  Xdotool("mousemove 210 200");  // the first move after the warp
+  ASSERT_TRUE(Demo->WaitForLine("WM_MOUSEMOVE 110 120 0x0000 0"));
+  std::vector<std::string> Lines = Demo->TakeLines();
+  Lines.erase(Lines.begin(), std::find(Lines.begin(), Lines.end(), "warped late"));
+  EXPECT_TRUE(std::all_of(Lines.begin() + 1, Lines.end(), [](const std::string& Line) {
+    return Line == "WM_MOUSEMOVE 110 120 0x0000 0";
+  })) << ::testing::PrintToString(Lines);
 }
 
 TEST_P(X11EndToEnd, KeyPressReachesTheFocusWindow) {
