@@ -122,7 +122,8 @@ void OpenAndCloseWindows() {
 }
 
 // W warps the pointer to (400, 300) and says "warped"; P does the same after a pause in which the pointer
-// may move, and says "warped late"; R keeps only the left half of the window
+// may move, takes in the input waiting and says "warped late" and "cursor X Y" with the cursor's position
+// then; R keeps only the left half of the window
 // (a window region) and says "shaped"; S switches the window between 240 x 160 and 320 x 200 and says
 // "resized W H"; N opens and closes other windows and says "closed"; M says "store shared" or "store
 // private"; any other key ends the demo.
@@ -146,7 +147,11 @@ void OnKey(HWND Window, WORD Key) {
   } else if (Key == 'P') {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     SetCursorPos(400, 300);
-    std::printf("warped late\n");
+    MSG Waiting;
+    PeekMessage(&Waiting, nullptr, 0, 0, PM_NOREMOVE);
+    POINT At = {};
+    GetCursorPos(&At);
+    std::printf("warped late\ncursor %d %d\n", static_cast<int>(At.x), static_cast<int>(At.y));
   } else if (Key == 'R') {
     SetWindowRgn(Window, CreateRectRgn(0, 0, Width / 2, Height), TRUE);
     std::printf("shaped\n");
