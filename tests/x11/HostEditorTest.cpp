@@ -357,7 +357,7 @@ TEST_F(HostEditorTest, DraggingTheOffsetSliderHidesThePointerWrapsItAtTheEdgeAnd
 
   // Left with Ctrl, a step every 64 pixels, in a quick flick past the monitor's edge less 32: the pointer
   // comes in again at the right and the motion goes on counting from there.
-  Xdotool(Name, "keydown ctrl " + Steps(200, -2, 0));
+  Xdotool(Name, "keydown ctrl " + Steps(40, -10, 0));
   const Location Wrapped = PointerOnce(Name, [](Location L) { return L.X > 1280 / 2; });
   EXPECT_GT(Wrapped.X, 1280 - 32 - 400) << "moved round to the right";
   EXPECT_EQ(Wrapped.Y, Press.Y);
