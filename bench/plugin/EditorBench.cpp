@@ -2,7 +2,9 @@
 // - a full repaint of its panel through the paint root, against the same controls' Paint calls made
 //   straight into one bitmap of the panel's size (the ratio is the composition's overhead);
 // - one map cell clicked with mouse messages (the edit, the invalidation and the repaint that follows),
-//   against the full repaint and against the map view's Paint alone.
+//   against the full repaint and against the map view's Paint alone;
+// - one step of a drag on the offset slider, against the full repaint: a mouse move of the headless
+//   screen's pointer with the value change, the host told, the invalidation and the slider's repaint.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,6 +21,7 @@
 #include "StraightPaint.h"
 #include "SynthForm.h"
 #include "TestPlug.h"
+#include "VectorSlider.h"
 
 namespace {
 
@@ -34,6 +37,18 @@ sys::HWND MakeHostWindow() {
   sys::RegisterClassEx(&Class);  // fails harmlessly after the first time
   return sys::CreateWindowEx(0, u"EditorBenchHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, 0, 0, 800, 400, nullptr,
                              nullptr, nullptr, nullptr);
+}
+
+// Counts the edits the editor reports.
+struct TCountingEvents : host::SilentEvents {
+  void ParamEdited(int32_t, int32_t, int32_t) override { ++Edits; }
+  int Edits = 0;
+};
+
+// Every message waiting, paints included.
+void PumpAll() {
+  sys::MSG Message;
+  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) sys::DispatchMessage(&Message);
 }
 
 // A plugin whose editor is shown (message 0) and painted once.
@@ -59,7 +74,7 @@ struct TShownEditor {
     return "";
   }
 
-  host::SilentEvents Events;
+  TCountingEvents Events;
   host::HostObject Host{Events};
   std::unique_ptr<TTestPlug> Plugin = std::make_unique<TTestPlug>(1, static_cast<TPluginHost*>(Host.Raw()));
   sys::HWND Window = MakeHostWindow();
@@ -118,6 +133,35 @@ void BM_MapViewPaintAlone(benchmark::State& State) {
   PaintStraightRepeatedly(State, *Editor.Form->MapVisual);
 }
 BENCHMARK(BM_MapViewPaintAlone)->Unit(benchmark::kMicrosecond);
+
+// Sixteen pixels are one step of the offset slider: every move changes the value, to 1 and back to 0.
+[[gnu::noinline]] void DragStep(TPoint To) {
+  sys::InjectMouseMove(To);
+  PumpAll();
+}
+
+void BM_OffsetSliderDragStep(benchmark::State& State) {
+  TShownEditor Editor;
+  if (!Usable(Editor, State)) return;
+  TVectorSlider& Slider = *Editor.Form->OffsetSlider;
+  const TFloatRect Handle = Slider.HandleRect(Slider.NormalizedValue());
+  const TPoint Press = Slider.ClientToScreen(Point(static_cast<int>((Handle.Left + Handle.Right) / 2), 13));
+  sys::InjectMouseMove(Press);
+  sys::InjectMouseButton(0, true, Press);
+  PumpAll();
+  const int Before = Editor.Events.Edits;
+  bool Out = false;
+  for (auto _ : State) {
+    Out = !Out;
+    DragStep(Point(Press.x + (Out ? 16 : 0), Press.y));
+  }
+  const bool Dragged = Slider.DragState == 1;
+  sys::InjectMouseButton(0, false, Press);
+  PumpAll();
+  if (!Dragged || Editor.Events.Edits - Before < static_cast<int>(State.iterations()))
+    State.SkipWithError("the drag did not change the value at every step");
+}
+BENCHMARK(BM_OffsetSliderDragStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

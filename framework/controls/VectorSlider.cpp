@@ -310,6 +310,22 @@ void TVectorSlider::RepeatStep(int32_t& Interval) {
   Perform(sys::WM_MOUSEMOVE, Keys, sys::MAKELPARAM(C.x, C.y));
 }
 
+void TVectorSlider::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (RelativeCaptureActive() && DragState < 2 && !Options().Contains(wwNoMouseRelocation)) {
+    // Along the travel only: the pixel under the centre of the handle where the value puts it.
+    const TFloatRect Handle = HandleRect(NormalizedValue());
+    const TPoint Centre = ClientToScreen(Point(static_cast<int>(std::floor((Handle.Left + Handle.Right) / 2)),
+                                               static_cast<int>(std::floor((Handle.Top + Handle.Bottom) / 2))));
+    TPoint Origin = RelativeCaptureOrigin();
+    if (Horizontal())
+      Origin.x = Centre.x;
+    else
+      Origin.y = Centre.y;
+    SetRelativeCaptureOrigin(Origin);
+  }
+  TBaseVectorWheel::MouseUp(Button, Shift, X, Y);
+}
+
 int32_t TVectorSlider::GetHotSide(int32_t Coordinate) {
   const int32_t Base = TBaseVectorWheel::GetHotSide(Coordinate);
   if (!Options().Contains(wwSliderIncMode)) return Base;

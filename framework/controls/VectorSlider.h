@@ -182,6 +182,8 @@ class TVectorSlider : public TBaseVectorWheel {
  protected:
   void ChangeScale(int M, int D) override;
   void Dispatch(TMessage& Message) override;
+  // The cursor hidden by a drag shows again on the handle, not where the drag began.
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   void Relayout();

@@ -247,6 +247,7 @@ class X11Backend final : public Backend {
   Atom WmProtocols, WmDeleteWindow, WindowOpacity, WmName, Utf8String;
   Cursor Arrow, EmptyCursor, CurrentCursor, ImageCursor = None;
   bool PointerVisible = true;
+  unsigned long WarpSerial = 0;  // pointer positions reported before this request are stale
   std::unordered_map<HWND, XWindowRecord> Windows;
 };
 
@@ -526,6 +527,7 @@ void X11Backend::ApplyCursor() {
 }
 
 void X11Backend::WarpPointer(POINT Screen) {
+  WarpSerial = NextRequest(D);
   XWarpPointer(D, None, Root, 0, 0, 0, 0, Screen.x, Screen.y);
   XFlush(D);
 }
@@ -557,12 +559,14 @@ void X11Backend::Handle(XEvent& Event) {
     case MotionNotify: {
       // Only the latest of a run of moves matters.
       while (NextIsMoveOf(Event.xany.window)) XNextEvent(D, &Event);
-      InjectMouseMove({Event.xmotion.x_root, Event.xmotion.y_root});
+      if (Event.xany.serial >= WarpSerial) InjectMouseMove({Event.xmotion.x_root, Event.xmotion.y_root});
       break;
     }
     case EnterNotify:
     case LeaveNotify:
-      if (Event.xcrossing.mode == NotifyNormal) InjectMouseMove({Event.xcrossing.x_root, Event.xcrossing.y_root});
+      if (Event.xcrossing.mode == NotifyNormal && Event.xany.serial >= WarpSerial) {
+        InjectMouseMove({Event.xcrossing.x_root, Event.xcrossing.y_root});
+      }
       break;
     case ButtonPress:
     case ButtonRelease: {

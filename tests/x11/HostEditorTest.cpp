@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -94,11 +95,12 @@ class HostEditorTest : public trovanella_test::XvfbTest<HostEditorTest> {
   // The editor with the triads state (or the state given), saving to saved.state, which holds "old" until
   // then.
   std::unique_ptr<ChildProcess> StartEditor(const std::string& DisplayName,
-                                            std::vector<std::string> State = {"--state", Triads}) {
+                                            std::vector<std::string> State = {"--state", Triads},
+                                            const std::vector<std::pair<std::string, std::string>>& Environment = {}) {
     std::ofstream(Folder / "saved.state") << "old";
     std::vector<std::string> Arguments = {TROVANELLA_HOST, "editor", "--save-state", (Folder / "saved.state").string()};
     Arguments.insert(Arguments.end(), State.begin(), State.end());
-    return std::make_unique<ChildProcess>(DisplayName, Arguments);
+    return std::make_unique<ChildProcess>(DisplayName, Arguments, Environment);
   }
   // The saved state has replaced the old file whole: the plugin's state, and no temporary file left.
   void ExpectStateSaved() {
@@ -276,3 +278,115 @@ TEST_F(HostEditorTest, ClicksOnTheMapViewEditTheSavedMappingThatARenderPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Location {
+  int X = -1, Y = -1;
+  bool operator==(const Location&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& Out, const Location& L) { return Out << L.X << "," << L.Y; }
+
+// Where the pointer is, as `xdotool getmouselocation` says.
+Location PointerLocation(const std::string& DisplayName) {
+  Location L;
+  std::sscanf(Xdotool(DisplayName, "getmouselocation").c_str(), "x:%d y:%d", &L.X, &L.Y);
+  return L;
+}
+
+// The pointer once it is where Wanted says (the editor moves it during and after a drag), or as it is
+// when patience runs out.
+Location PointerOnce(const std::string& DisplayName, const std::function<bool(Location)>& Wanted) {
+  const auto Deadline = Clock::now() + Patience;
+  Location L = PointerLocation(DisplayName);
+  while (!Wanted(L) && Clock::now() < Deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    L = PointerLocation(DisplayName);
+  }
+  return L;
+}
+
+// `xdotool` commands moving the pointer Count times by DX, DY, each move Pause seconds after the last;
+// without a pause the moves come faster than the editor takes them (it takes only the latest of the moves
+// waiting for it).
+std::string Steps(int Count, int DX, int DY, const std::string& Pause = "0") {
+  std::string Commands;
+  for (int I = 0; I < Count; ++I)
+    Commands += "mousemove_relative -- " + std::to_string(DX) + " " + std::to_string(DY) + " sleep " + Pause + " ";
+  return Commands;
+}
+
+// The values of the "param Index = V" lines, in order.
+std::vector<int> ParamValues(const std::vector<std::string>& Lines, int Index) {
+  std::vector<int> Values;
+  const std::string Prefix = "param " + std::to_string(Index) + " = ";
+  for (const std::string& Line : Lines)
+    if (Line.rfind(Prefix, 0) == 0) Values.push_back(std::stoi(Line.substr(Prefix.size())));
+  return Values;
+}
+
+// The offset slider in the client area at scale 1: its handle's centre at value V (four pixels a step)
+// and the middle of the pitch slide slider.
+int OffsetHandleX(int V) { return 177 + 59 + 4 * V; }
+constexpr int SliderY = 271 + 13, PitchSlideX = 677 + 43;
+
+}  // namespace
+
+// The settings make the monitor the Xvfb's screen, so that the pointer meets the monitor's edge there.
+TEST_F(HostEditorTest, DraggingTheOffsetSliderHidesThePointerWrapsItAtTheEdgeAndShowsItAgainOnTheHandle) {
+  std::ofstream(Folder / "settings.reg") << "Windows Registry Editor Version 5.00\n"
+                                            "[HKEY_CURRENT_USER\\Software\\Trovanella\\Display]\n"
+                                            "\"Monitors\"=\"0,0,1280,800,0,0,1280,800,96\"\n";
+  const auto Editor = StartEditor(Server->Name(), {}, {{"TROVANELLA_SETTINGS", (Folder / "settings.reg").string()}});
+  const std::string& Name = Server->Name();
+  const unsigned long Window = FindEditorWindow(Name);
+  ASSERT_NE(Window, 0u) << Editor->ErrorOutput();
+  const Geometry G = GeometryOnceSized(Name, Window, 775, 373);
+  ASSERT_EQ(G.Width, 775) << "the window takes the panel's size";
+
+  // Right: a step every 16 pixels, the pointer hidden and left where it went.
+  const Location Press = {G.X + OffsetHandleX(0), G.Y + SliderY};
+  Xdotool(Name, "mousemove " + std::to_string(Press.X) + " " + std::to_string(Press.Y) + " mousedown 1 " +
+                    Steps(8, 16, 0, "0.02"));
+  ASSERT_TRUE(Editor->WaitForLine("param 2 = 8")) << Editor->ErrorOutput();
+  const std::vector<int> Right = ParamValues(Editor->TakeLines(), 2);
+  EXPECT_TRUE(std::is_sorted(Right.begin(), Right.end()) && Right.size() >= 2) << ::testing::PrintToString(Right);
+  EXPECT_EQ(PointerLocation(Name), (Location{Press.X + 128, Press.Y}));
+  EXPECT_TRUE(trovanella_test::PointerHidden(Name));
+
+  // Left with Ctrl, a step every 64 pixels, in a quick flick past the monitor's edge less 32: the pointer
+  // comes in again at the right and the motion goes on counting from there.
+  Xdotool(Name, "keydown ctrl " + Steps(40, -10, 0));
+  const Location Wrapped = PointerOnce(Name, [](Location L) { return L.X > 1280 / 2; });
+  EXPECT_GT(Wrapped.X, 1280 - 32 - 400) << "moved round to the right";
+  EXPECT_EQ(Wrapped.Y, Press.Y);
+  EXPECT_TRUE(trovanella_test::PointerHidden(Name));
+
+  Xdotool(Name, "mouseup 1");
+  const Location Released = PointerOnce(Name, [&](Location L) { return L.X < G.X + 177 + 119; });
+  Xdotool(Name, "keyup ctrl");
+  EXPECT_FALSE(trovanella_test::PointerHidden(Name));
+
+  // The wheel over the pitch slide: half its MoveSpeed of 16 a notch, and its value text.
+  Xdotool(Name, "mousemove " + std::to_string(G.X + PitchSlideX) + " " + std::to_string(G.Y + SliderY) + " click 5");
+  EXPECT_TRUE(Editor->WaitForLine("hint: 0:08")) << Editor->ErrorOutput();
+  Xdotool(Name, "key ctrl+q");
+  ASSERT_EQ(Editor->WaitForExit(), 0) << Editor->ErrorOutput();
+  Editor->WaitForLine("");  // the rest of what it printed
+  const std::vector<std::string> Lines = Editor->TakeLines();
+  const std::vector<int> Left = ParamValues(Lines, 2);
+  ASSERT_FALSE(Left.empty());
+  EXPECT_TRUE(std::is_sorted(Left.rbegin(), Left.rend())) << ::testing::PrintToString(Left);
+  // At most 400 pixels of motion counted, some lost against the screen's edge and at the wrap.
+  EXPECT_GE(Left.back(), 8 - 400 / 64) << ::testing::PrintToString(Left);
+  EXPECT_LT(Left.back(), 8);
+  EXPECT_EQ(Released, (Location{G.X + OffsetHandleX(Left.back()), Press.Y})) << "on the handle";
+  EXPECT_EQ(ParamValues(Lines, 4), std::vector<int>{8});
+
+  const host::fixture::Result Shown = host::fixture::RunHost("state show '" + (Folder / "saved.state").string() + "'");
+  ASSERT_EQ(Shown.Status, 0) << Shown.Output;
+  EXPECT_NE(Shown.Output.find("Offset (transpose) = " + std::to_string(Left.back()) + "\n"), std::string::npos)
+      << Shown.Output;
+  EXPECT_NE(Shown.Output.find("Pitch sliding time (steps) = 8\n"), std::string::npos) << Shown.Output;
+}

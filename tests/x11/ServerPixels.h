@@ -1,7 +1,8 @@
 #pragma once
-// The colours that an X server shows on its screen, read back through Xlib.
+// The colours that an X server shows on its screen, and its pointer's look, read back through Xlib.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,19 @@ inline std::vector<uint32_t> ReadScreenPixels(const std::string& DisplayName, in
   if (Image) XDestroyImage(Image);
   XCloseDisplay(Connection);
   return Pixels;
+}
+
+// Whether the pointer shows nothing: its cursor image has no pixel that is not fully transparent. False
+// when the display does not open or has no cursor image.
+inline bool PointerHidden(const std::string& DisplayName) {
+  Display* Connection = XOpenDisplay(DisplayName.c_str());
+  if (!Connection) return false;
+  XFixesCursorImage* Image = XFixesGetCursorImage(Connection);
+  bool Hidden = Image != nullptr;
+  for (size_t I = 0; Image && I < size_t{Image->width} * Image->height; ++I) Hidden &= (Image->pixels[I] >> 24) == 0;
+  if (Image) XFree(Image);
+  XCloseDisplay(Connection);
+  return Hidden;
 }
 
 }  // namespace trovanella_test

@@ -5,12 +5,14 @@
 // them; keys the MK_ word in hex; extra the high word of wParam, signed). Prints "painted" after each
 // paint and "key 0xVK" for a key press, which ends it (but W, R, S, N and M do more, below); so does
 // the time limit (argument 1, seconds, default 20).
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "Gdi.h"
 #include "Input.h"
@@ -119,7 +121,9 @@ void OpenAndCloseWindows() {
   }
 }
 
-// W warps the pointer to (400, 300) and says "warped"; R keeps only the left half of the window
+// W warps the pointer to (400, 300) and says "warped"; P does the same after a pause in which the pointer
+// may move, takes in the input waiting and says "warped late" and "cursor X Y" with the cursor's position
+// then; R keeps only the left half of the window
 // (a window region) and says "shaped"; S switches the window between 240 x 160 and 320 x 200 and says
 // "resized W H"; N opens and closes other windows and says "closed"; M says "store shared" or "store
 // private"; any other key ends the demo.
@@ -140,6 +144,14 @@ void OnKey(HWND Window, WORD Key) {
   } else if (Key == 'W') {
     SetCursorPos(400, 300);
     std::printf("warped\n");
+  } else if (Key == 'P') {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SetCursorPos(400, 300);
+    MSG Waiting;
+    PeekMessage(&Waiting, nullptr, 0, 0, PM_NOREMOVE);
+    POINT At = {};
+    GetCursorPos(&At);
+    std::printf("warped late\ncursor %d %d\n", static_cast<int>(At.x), static_cast<int>(At.y));
   } else if (Key == 'R') {
     SetWindowRgn(Window, CreateRectRgn(0, 0, Width / 2, Height), TRUE);
     std::printf("shaped\n");

@@ -229,6 +229,13 @@ TEST_P(X11EndToEnd, SetCursorPosWarpsTheRealPointer) {
   EXPECT_EQ(std::string(Line).rfind("x:400 y:300 ", 0), 0u) << Line;
 }
 
+// The moves made while the demo was busy reach it after its warp; they are old news by then.
+TEST_P(X11EndToEnd, PointerMovesFromBeforeAWarpDoNotMoveThePointerBack) {
+  Xdotool("mousemove 150 120 key p mousemove 160 130 mousemove 200 150");
+  ASSERT_TRUE(Demo->WaitForLine("warped late"));
+  EXPECT_TRUE(Demo->WaitForLine("cursor 400 300")) << ::testing::PrintToString(Demo->TakeLines());
+}
+
 TEST_P(X11EndToEnd, KeyPressReachesTheFocusWindow) {
   Xdotool("mousemove 150 120 key Escape");
   EXPECT_TRUE(Demo->WaitForLine("key 0x1b"));

@@ -3,12 +3,15 @@
 // right clicks, the wheel, gestures, and drags that end because the capture or the wheel went away.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Clock.h"
 #include "Cursors.h"
 #include "Display.h"
 #include "Input.h"
 #include "Menus.h"
 #include "SelectorFixtures.h"
+#include "VectorSlider.h"
 #include "WPControl.h"
 
 using namespace fixtures;
@@ -104,6 +107,46 @@ TEST_F(SelectorInputTest, TheCursorComesBackWhereTheCaptureOriginWasMoved) {
   Button(Left, false, At(50, 30));
   EXPECT_EQ(CursorPos(), At(70, 15));
   EXPECT_FALSE(RelativeCaptureActive());
+}
+
+TEST_F(SelectorInputTest, AfterADragOnASliderTheCursorShowsAgainOnItsHandle) {
+  struct TCase {
+    TTrackBarOrientation Orientation;
+    TWheelOptions Options;
+    TPoint Move;
+    bool OnHandle;
+  };
+  // Along the travel the cursor comes back to the handle's centre, across it stays where the press was;
+  // wwNoMouseRelocation keeps the press point.
+  for (const TCase& C : {TCase{trHorizontal, {}, {30, 5}, true}, TCase{trHorizontal, {}, {-45, 0}, true},
+                         TCase{trVertical, {}, {4, -25}, true},
+                         TCase{trHorizontal, {wwNoMouseRelocation}, {30, 0}, false}}) {
+    auto* S = new TVectorSlider(&Owner);
+    S->SetParent(Panel);
+    S->SetOrientation(C.Orientation);
+    S->SetOptions(C.Options);
+    S->SetMin(-12);
+    S->SetMax(12);
+    S->SetMoveSpeed(8);  // a step every two pixels
+    S->SetValue(-6);
+    S->SetBounds(20, 10, C.Orientation == trHorizontal ? 119 : 26, C.Orientation == trHorizontal ? 26 : 119);
+    Pump();
+    const TPoint Press = At(40, 20);
+    Button(Left, true, Press);
+    ASSERT_EQ(S->DragState, 1);
+    MoveTo(Point(Press.x + C.Move.x, Press.y + C.Move.y));
+    ASSERT_NE(S->Value(), -6) << "the drag moved the handle";
+    Button(Left, false, CursorPos());
+    const TFloatRect Handle = S->HandleRect(S->NormalizedValue());
+    const TPoint Centre = S->ClientToScreen(Point(static_cast<int>(std::floor((Handle.Left + Handle.Right) / 2)),
+                                                  static_cast<int>(std::floor((Handle.Top + Handle.Bottom) / 2))));
+    const TPoint Expected = !C.OnHandle                   ? Press
+                            : C.Orientation == trHorizontal ? Point(Centre.x, Press.y)
+                                                            : Point(Press.x, Centre.y);
+    EXPECT_EQ(CursorPos(), Expected) << int{C.Orientation} << " " << C.Move.x << "," << C.Move.y;
+    EXPECT_EQ(ShowCount(), 0);
+    delete S;
+  }
 }
 
 TEST_F(SelectorInputTest, ModifiersAndButtonsChooseTheDragSpeed) {
