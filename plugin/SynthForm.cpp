@@ -94,7 +94,7 @@ void RegisterSynthFormClasses() {
     RegisterWPControlClasses();
     RegisterCommonQuickControlClasses();
     RegisterVectorSliderClasses();
-    RegisterQuickBtnClasses();
+    RegisterQuickComboClass();
     using F = TSynthEditorForm;
     RegisterClass<F, TPluginSupportForm>(
         u"TSynthEditorForm", {},
@@ -108,6 +108,7 @@ void RegisterSynthFormClasses() {
          PublishedField<&F::VectorBevel1>(u"VectorBevel1"), PublishedField<&F::TitlePanel>(u"TitlePanel"),
          PublishedField<&F::ClassLabel>(u"ClassLabel"), PublishedField<&F::TitleLabel>(u"TitleLabel"),
          PublishedField<&F::OffsetSlider>(u"OffsetSlider"), PublishedField<&F::PitchSlideSlider>(u"PitchSlideSlider"),
+         PublishedField<&F::ModeSelect>(u"ModeSelect"), PublishedField<&F::BaseKeySelect>(u"BaseKeySelect"),
          PublishedField<&F::EnableBox>(u"EnableBox")});
     RegisterResource(u"TSynthEditorForm", SynthFormResource);
     return true;

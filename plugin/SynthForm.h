@@ -12,6 +12,7 @@
 #include "CommonQuickControls.h"
 #include "MyTransBtn.h"
 #include "OctaveMap.h"
+#include "QuickCombo.h"
 #include "QuickFont.h"
 #include "VectorSlider.h"
 #include "WPControl.h"
@@ -36,6 +37,8 @@ class TSynthEditorForm : public TPluginSupportForm {
   TQuickLabel* TitleLabel = nullptr;
   TVectorSlider* OffsetSlider = nullptr;
   TVectorSlider* PitchSlideSlider = nullptr;
+  TQuickCombo* ModeSelect = nullptr;
+  TQuickCombo* BaseKeySelect = nullptr;
   TVectorCheckBox* EnableBox = nullptr;
 
   int32_t CellWidth = 0;

@@ -54,14 +54,6 @@ bool ReadExactly(sys::IStream* Stream, void* Buffer, uint32_t Count) {
 
 }  // namespace
 
-const TParamDef TTestPlug::ParamDefs[ParamCount] = {
-    {0, 1, u"|^b^aEnable", 1, 0},
-    {0, 11, u"|^b^aBase key", 0, 0},
-    {-12, 12, u"|^b^aOffset (transpose)", 0, 0},
-    {0, 4, u"|^b^aHow multiple notes are played", 0, 0},
-    {0, 192, u"|^b^aPitch sliding time (steps)", 0, 0},
-};
-
 // ---- construction and destruction
 
 TTestPlug::TTestPlug(int32_t Tag, TPluginHost* Host) : TZymbalPlugBase(Tag, Host), Notes(true) {
@@ -78,10 +70,8 @@ TTestPlug::TTestPlug(int32_t Tag, TPluginHost* Host) : TZymbalPlugBase(Tag, Host
   RegisterSynthFormClasses();
   EditorForm = NewComponent<TSynthEditorForm>(nullptr);
   Editor()->Plugin = this;
-  for (int i = 0; i < ParamCount; ++i) {
-    const TCustomSelector* Control = Editor()->ParamControls[i];
-    ParamValues[i] = Control ? Control->Value() : ParamDefs[i].InitialValue;
-  }
+  for (int i = 0; i < ParamCount; ++i)
+    if (const TCustomSelector* Control = ParamControl(i)) ParamValues[i] = Control->Value();
   ReapplyParameters();
   Host->HostMessage(InstanceTag, 33, 0, 1);
 }
@@ -99,6 +89,8 @@ TTestPlug::~TTestPlug() {
 // ---- the mapping's derived values
 
 TSynthEditorForm* TTestPlug::Editor() const { return static_cast<TSynthEditorForm*>(EditorForm); }
+
+TCustomSelector* TTestPlug::ParamControl(int32_t Index) const { return Editor()->ParamControls[Index]; }
 
 void TTestPlug::UpdateGainComp() {
   for (TKeyRecord& Key : Keys) {
@@ -182,9 +174,11 @@ void TTestPlug::ReapplyParameters() {
 
 int32_t STDCALL TTestPlug::AccessParameter(int32_t Index, int32_t Value, int32_t Flags) {
   if (Index < 0 || Index >= ParamCount) return Value;
-  const TParamDef& Def = ParamDefs[Index];
-  if (Flags & pfScaled)
-    Value = Wrap(static_cast<int64_t>(RoundToInt32(Value / 65536.0L * (Def.Max - Def.Min))) + Def.Min);
+  const TCustomSelector* Control = ParamControl(Index);
+  if ((Flags & pfScaled) && Control) {
+    const int64_t Min = Control->Min(), Max = Control->Max();
+    Value = Wrap(static_cast<int64_t>(RoundToInt32(Value / 65536.0L * (Max - Min))) + Min);
+  }
   if (Flags & pfSet) {
     ParamValues[Index] = Value;
     ApplyParameter(Index, Value);
@@ -198,7 +192,7 @@ int32_t STDCALL TTestPlug::AccessParameter(int32_t Index, int32_t Value, int32_t
 
 // The control follows without announcing a change; the key names of the map view follow the base key.
 void TTestPlug::UpdateControl(int32_t Index, int32_t Value) {
-  if (TCustomSelector* Control = Editor()->ParamControls[Index]) Control->ChangeValue(Value, false);
+  if (TCustomSelector* Control = ParamControl(Index)) Control->ChangeValue(Value, false);
   if (Index == 1) Editor()->MapVisual->Invalidate();
 }
 
@@ -222,8 +216,8 @@ std::u16string PitchSlideText(int32_t Steps) {
 }
 
 void STDCALL TTestPlug::QueryName(int32_t Section, int32_t Index, int32_t, char* Buffer) {
-  if (Section != 0 || Index < 0 || Index >= ParamCount || !Buffer) return;
-  const std::string Name = sys::Utf16ToUtf8(GetLongHint(ParamDefs[Index].Hint));
+  if (Section != 0 || Index < 0 || Index >= ParamCount || !Buffer || !ParamControl(Index)) return;
+  const std::string Name = sys::Utf16ToUtf8(GetLongHint(ParamControl(Index)->Hint()));
   std::memcpy(Buffer, Name.c_str(), Name.size() + 1);
 }
 

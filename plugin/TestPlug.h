@@ -9,6 +9,7 @@
 #include "ZP_PlugBase.h"
 #include "mt19937.h"
 
+class TCustomSelector;
 class TSynthEditorForm;
 
 constexpr int KeyCount = 12;
@@ -37,15 +38,6 @@ struct TKeyRecord {
   int32_t CyclePos;
 };
 
-// A parameter's definition, as its editor control gives it: range, hint, initial value and default.
-struct TParamDef {
-  int32_t Min;
-  int32_t Max;
-  const char16_t* Hint;
-  int32_t InitialValue;
-  int32_t DefaultValue;
-};
-
 class TTestPlug : public TZymbalPlugBase {
  public:
   TTestPlug(int32_t Tag, TPluginHost* Host);
@@ -66,8 +58,6 @@ class TTestPlug : public TZymbalPlugBase {
   void UpdateGainComp();
   void ResetCycles();
 
-  static const TParamDef ParamDefs[ParamCount];
-
   int32_t ParamValues[ParamCount] = {};
   TQuickGrowList Notes;
   TKeyRecord Keys[KeyCount] = {};
@@ -78,6 +68,8 @@ class TTestPlug : public TZymbalPlugBase {
 
  private:
   TSynthEditorForm* Editor() const;
+  // The editor control of parameter Index (0..4), which defines it: range, name, initial value, default.
+  TCustomSelector* ParamControl(int32_t Index) const;
   void UpdateControl(int32_t Index, int32_t Value);
   void SaveState(sys::IStream* Stream);
   void LoadState(sys::IStream* Stream);

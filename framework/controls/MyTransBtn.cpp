@@ -918,12 +918,10 @@ void RegisterButton() {
 
 void RegisterQuickBtn() {
   using Q = TQuickBtn;
-  RegisterClass<Q, TCustomQuickBtn>(
-      u"TQuickBtn",
-      {BooleanProperty<Q>(u"Down", &Q::Down, &Q::SetDown, false),
-       EnumProperty(u"PopupAlign", &Q::PopupAlign, &Q::SetPopupAlign, PopupAlignNames(), Popup_Right),
-       EnumProperty(u"PopupButton", &Q::PopupButton, &Q::SetPopupButton, MouseButtonNames(), mbRight),
-       EventField<Q, &Q::OnPaint>(u"OnPaint")});
+  std::vector<TPropInfo> Properties = PopupButtonProperties();
+  Properties.insert(Properties.begin(), BooleanProperty<Q>(u"Down", &Q::Down, &Q::SetDown, false));
+  Properties.push_back(EventField<Q, &Q::OnPaint>(u"OnPaint"));
+  RegisterClass<Q, TCustomQuickBtn>(u"TQuickBtn", std::move(Properties));
 }
 
 void RegisterCheckBoxes() {
@@ -949,6 +947,12 @@ void RegisterCheckBoxes() {
 }
 
 }  // namespace
+
+std::vector<TPropInfo> PopupButtonProperties() {
+  using B = TCustomQuickBtn;
+  return {EnumProperty(u"PopupAlign", &B::PopupAlign, &B::SetPopupAlign, PopupAlignNames(), Popup_Right),
+          EnumProperty(u"PopupButton", &B::PopupButton, &B::SetPopupButton, MouseButtonNames(), mbRight)};
+}
 
 void RegisterQuickBtnClasses() {
   RegisterSelectorClasses();

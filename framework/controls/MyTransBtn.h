@@ -13,10 +13,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BtnFrames.h"
 #include "QuickPopup.h"
 #include "Selectors.h"
+
+struct TPropInfo;
 
 // --- options and styles -----------------------------------------------------------------------------
 
@@ -263,3 +266,5 @@ class TVectorCheckBox : public TQuickCheckBox {
 // Registers TCustomQuickBtn, TQuickBtn, TQuickCheckBox and TVectorCheckBox with their published
 // properties and stream defaults (the selectors first); again does nothing.
 void RegisterQuickBtnClasses();
+// The published PopupAlign [Popup_Right] and PopupButton [mbRight] of the buttons that open popups.
+std::vector<TPropInfo> PopupButtonProperties();

@@ -227,9 +227,9 @@ TPersistent* HintsOf(const TQuickCombo& C) { return const_cast<TQuickCombo&>(C).
 
 void RegisterCombo() {
   using C = TQuickCombo;
-  RegisterClass<C, TCustomQuickBtn>(
-      u"TQuickCombo",
-      {StringsProperty<C>(u"Items", ItemsOf), StringsProperty<C>(u"Hints", HintsOf)});
+  std::vector<TPropInfo> Properties = {StringsProperty<C>(u"Items", ItemsOf), StringsProperty<C>(u"Hints", HintsOf)};
+  for (TPropInfo& Popup : PopupButtonProperties()) Properties.push_back(std::move(Popup));
+  RegisterClass<C, TCustomQuickBtn>(u"TQuickCombo", std::move(Properties));
 }
 
 }  // namespace

@@ -121,6 +121,13 @@ LRESULT DefWindowProc(HWND Window, UINT Message, WPARAM WParam, LPARAM LParam) {
     case WM_MOUSEHWHEEL:
     case WM_CONTEXTMENU:
     case WM_HELP: return ToParent(Window, Message, WParam, LParam, 0);
+    case WM_RBUTTONUP: {
+      // The release of the right button asks the window for its context menu, at the screen point.
+      POINT At = {GET_X_LPARAM(LParam), GET_Y_LPARAM(LParam)};
+      ClientToScreen(Window, &At);
+      SendMessage(Window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Window), MAKELPARAM(At.x, At.y));
+      return 0;
+    }
     case WM_NCACTIVATE: return TRUE;
     default: return 0;
   }

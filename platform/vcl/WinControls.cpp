@@ -473,9 +473,19 @@ void TWinControl::WndProc(TMessage& Message) {
       KeyReflected(Message);
       return;
     default:
-      if (IsMouseMessage(Message.Msg) && RouteMouse(Message)) return;
+      if (IsMouseMessage(Message.Msg)) {
+        HandleWindowMouse(Message);
+        return;
+      }
   }
   TControl::WndProc(Message);
+}
+
+// A mouse message goes to the windowless child under the pointer or to this control; what they leave at 0
+// goes on to the window's default procedure, which turns a right release into a context menu request.
+void TWinControl::HandleWindowMouse(TMessage& Message) {
+  if (!RouteMouse(Message)) TControl::WndProc(Message);
+  if (Message.Result == 0 && FHandle) DefaultHandler(Message);
 }
 
 // A context request at a point goes to the windowless child there first; what it leaves is ours.

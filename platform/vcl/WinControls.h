@@ -156,6 +156,7 @@ class TWinControl : public TControl {
   friend class TAlignLayout;
   void PaintHandler(TMessage& Message);
   bool RouteMouse(TMessage& Message);
+  void HandleWindowMouse(TMessage& Message);
   // Runs the key handlers for a key message; true when they used the key up.
   bool HandleKey(TMessage& Message);
   void TrackMouseControl(TControl* Control);

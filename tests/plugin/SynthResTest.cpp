@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "Application.h"
 #include "HostObject.h"
 #include "Input.h"
+#include "Headless.h"
+#include "Painting.h"
 #include "QuickMenuLook.h"
 #include "RecordingHost.h"
 #include "Selectors.h"
@@ -201,6 +204,97 @@ TEST_F(SynthResTest, HundredsOfEntriesGiveAMenuThatStillChooses) {
                     Key(sys::VK_RETURN)});
   EXPECT_EQ(HostItems().size(), 400u);
   EXPECT_EQ(Events.Chosen, (std::vector<std::pair<int32_t, int32_t>>{{2, 399}}));
+}
+
+
+// The real parameter controls of the editor, right-clicked with injected input as a user would.
+class ParameterControlMenuTest : public SynthResTest {
+ protected:
+  void SetUp() override {
+    SynthResTest::SetUp();
+    delete Selector;  // the stand-in would cover the offset slider
+    Selector = nullptr;
+  }
+  TSynthEditorForm& Form() const { return *static_cast<TSynthEditorForm*>(Plugin->EditorForm); }
+  // A press and release of Button at the centre of Control, with Steps run while a menu is open.
+  void Click(int Button, TControl* Control, std::vector<std::function<void()>> Steps) {
+    Script = std::move(Steps);
+    Next = 0;
+    const TPoint P = Control->ClientToScreen(Point(Control->Width() / 2, Control->Height() / 2));
+    sys::InjectMouseMove(P);
+    sys::InjectMouseButton(Button, true, P);
+    sys::InjectMouseButton(Button, false, P);
+    Application->ProcessMessages();
+    EXPECT_FALSE(IsMenuOpen());
+  }
+  std::vector<uint32_t> Screenshot() const {
+    std::vector<uint32_t> Pixels;
+    sys::SIZE Size;
+    EXPECT_TRUE(sys::CaptureWindow(Window, Pixels, Size));
+    for (uint32_t& P : Pixels) P &= 0xFFFFFF;
+    return Pixels;
+  }
+  // The key-name cell of a key's row in the map view, from a screenshot of the 800 pixels wide window; without
+  // the line under it, which differs at the bottom of the view.
+  static std::vector<uint32_t> NameCell(const std::vector<uint32_t>& Shot, int Key) {
+    std::vector<uint32_t> Cell;
+    for (int Y = 16 + (11 - Key) * 20; Y < 16 + (12 - Key) * 20 - 1; ++Y)
+      Cell.insert(Cell.end(), Shot.begin() + Y * 800 + 8, Shot.begin() + Y * 800 + 8 + 40);
+    return Cell;
+  }
+};
+
+TEST_F(ParameterControlMenuTest, ARightClickOnEveryControlOffersResetAndTheHostsEntriesAndResetRestoresTheDefault) {
+  Events.Entries = {{"Minimum", 0}, {"Value: 3", 1}};
+  const struct {
+    int32_t Param, Value;
+  } Cases[] = {{0, 1}, {1, 2}, {2, -5}, {3, 3}, {4, 100}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Param);
+    TCustomSelector* Control = Form().ParamControls[Case.Param];
+    ASSERT_NE(Control, nullptr);
+    EXPECT_EQ(Control->DefaultValue(), 0);
+    Plugin->AccessParameter(Case.Param, Case.Value, 0x11);
+    Application->ProcessMessages();
+    Events.Asked.clear();
+    Events.Calls.clear();
+    bool Opened = false;
+    Click(1, Control, {[&] {
+                      Opened = true;
+                      EXPECT_EQ(OpenQuickMenu(), SynthResModule->WheelMenu);
+                      EXPECT_EQ(SynthResModule->WheelMenu->PopupComponent, Control);
+                    },
+                    Key('R')});
+    EXPECT_TRUE(Opened);
+    EXPECT_EQ(Events.Asked.front(), (std::pair<int32_t, int32_t>{Case.Param, 0}));
+    EXPECT_EQ(HostItems(), (std::vector<Shown>{{u"Minimum", false, true}, {u"Value: 3", false, false}}));
+    EXPECT_EQ(Control->Value(), 0);
+    EXPECT_EQ(Plugin->AccessParameter(Case.Param, 99, 0x02), 0);
+    EXPECT_EQ(std::count(Events.Calls.begin(), Events.Calls.end(), HostCall{"ParamEdited", 7, Case.Param, 0}), 1);
+  }
+}
+
+TEST_F(ParameterControlMenuTest, ChoosingDInTheBaseKeyComboStoresTwoAndRenamesTheMapsRows) {
+  Application->ProcessMessages();
+  const std::vector<uint32_t> Before = Screenshot();
+  Events.Calls.clear();
+  Click(0, Form().BaseKeySelect, {[] {
+          const TRect R = TQuickCombo::ListMenu()->Windows.at(0)->ItemScreenRect(2);
+          const TPoint P = {(R.left + R.right) / 2, (R.top + R.bottom) / 2};
+          sys::InjectMouseMove(P);
+          sys::InjectMouseButton(0, true, P);
+          sys::InjectMouseButton(0, false, P);
+        }});
+  EXPECT_EQ(Form().BaseKeySelect->Caption(), u"D");
+  EXPECT_EQ(Plugin->AccessParameter(1, 0, 0x02), 2);
+  EXPECT_EQ(std::count(Events.Calls.begin(), Events.Calls.end(), HostCall{"ParamEdited", 7, 1, 2}), 1);
+  Application->ProcessMessages();
+  const std::vector<uint32_t> After = Screenshot();
+  EXPECT_EQ(NameCell(After, 0), NameCell(Before, 2)) << "the bottom row is named D, as the D row was";
+  EXPECT_EQ(NameCell(After, 10), NameCell(Before, 0)) << "and C is ten keys up";
+  sys::RedrawWindow(Plugin->EditorWindow, nullptr, nullptr,
+                    sys::RDW_INVALIDATE | sys::RDW_UPDATENOW | sys::RDW_ALLCHILDREN);
+  EXPECT_EQ(Screenshot(), After) << "the choice repainted all it changed";
 }
 
 }  // namespace

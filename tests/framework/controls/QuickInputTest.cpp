@@ -95,10 +95,11 @@ TEST_F(QuickMouseTest, OnlyTheLastRightPressedControlShowsAContextMenu) {
   sys::InjectMouseButton(1, false, {20, 20});
   Pump();
   EXPECT_EQ(LastRightPressedControl(), Pressed);
+  EXPECT_EQ(Pressed->Menus, 1) << "the release asks for the context menu";
   const sys::LPARAM At = sys::MAKELPARAM(20, 20);
   EXPECT_NE(Pressed->Perform(sys::WM_CONTEXTMENU, 0, At), 0);
   EXPECT_NE(Other->Perform(sys::WM_CONTEXTMENU, 0, At), 0) << "marked handled";
-  EXPECT_EQ(Pressed->Menus, 1);
+  EXPECT_EQ(Pressed->Menus, 2);
   EXPECT_EQ(Other->Menus, 0);
 }
 
