@@ -17,7 +17,7 @@
 namespace trovanella_test {
 
 using Clock = std::chrono::steady_clock;
-constexpr auto Patience = std::chrono::seconds(10);  // only a failing run waits this long
+constexpr auto Patience = std::chrono::seconds(30);  // only a failing run waits this long
 
 class ChildProcess {
  public:

@@ -113,42 +113,6 @@ class HostEditorTest : public trovanella_test::XvfbTest<HostEditorTest> {
   fs::path Folder;
 };
 
-TEST_F(HostEditorTest, EditorOpensATopLevelWindowTitledWithThePluginsName) {
-  const auto Editor = StartEditor(Server->Name());
-  const unsigned long Window = FindEditorWindow(Server->Name());
-  ASSERT_NE(Window, 0u) << Editor->ErrorOutput();
-  EXPECT_EQ(Xdotool(Server->Name(), "getwindowname " + std::to_string(Window)), "QZT Trovanella\n");
-}
-
-TEST_F(HostEditorTest, CtrlQAndTheCloseRequestEachSaveTheStateAndExit0) {
-  const std::pair<const char*, std::function<void(const std::string&, unsigned long)>> Ways[] = {
-      {"Ctrl+Q", [](const std::string& Name, unsigned long) { Xdotool(Name, "mousemove 20 20 key ctrl+q"); }},
-      {"close request", &RequestClose},
-  };
-  for (const auto& [Name, Close] : Ways) {
-    SCOPED_TRACE(Name);
-    const auto Editor = StartEditor(Server->Name());
-    const unsigned long Window = FindEditorWindow(Server->Name());
-    ASSERT_NE(Window, 0u) << Editor->ErrorOutput();
-    Close(Server->Name(), Window);
-    EXPECT_EQ(Editor->WaitForExit(), 0) << Editor->ErrorOutput();
-    ExpectStateSaved();
-  }
-}
-
-TEST_F(HostEditorTest, KillingTheXServerStillSavesTheState) {
-  trovanella_test::XvfbServer Own;
-  ASSERT_TRUE(Own.Start());
-  const auto Editor = StartEditor(Own.Name());
-  ASSERT_NE(FindEditorWindow(Own.Name()), 0u) << Editor->ErrorOutput();
-  Own.Stop();
-  EXPECT_EQ(Editor->WaitForExit(), 1);
-  const std::string Errors = Editor->ErrorOutput();
-  EXPECT_NE(Errors.find("the X server connection was lost"), std::string::npos) << Errors;
-  EXPECT_NE(Errors.find("the state was saved to"), std::string::npos) << Errors;
-  ExpectStateSaved();
-}
-
 // Where a window lies on the screen and its size, as `xdotool getwindowgeometry` says; 0 x 0 when it
 // says nothing.
 struct Geometry {
@@ -175,6 +139,44 @@ Geometry GeometryOnceSized(const std::string& DisplayName, unsigned long Id, int
     G = WindowGeometry(DisplayName, Id);
   }
   return G;
+}
+
+TEST_F(HostEditorTest, EditorOpensATopLevelWindowTitledWithThePluginsName) {
+  const auto Editor = StartEditor(Server->Name());
+  const unsigned long Window = FindEditorWindow(Server->Name());
+  ASSERT_NE(Window, 0u) << Editor->ErrorOutput();
+  EXPECT_EQ(Xdotool(Server->Name(), "getwindowname " + std::to_string(Window)), "QZT Trovanella\n");
+}
+
+TEST_F(HostEditorTest, CtrlQAndTheCloseRequestEachSaveTheStateAndExit0) {
+  const std::pair<const char*, std::function<void(const std::string&, unsigned long)>> Ways[] = {
+      {"Ctrl+Q", [](const std::string& Name, unsigned long) { Xdotool(Name, "mousemove 20 20 key ctrl+q"); }},
+      {"close request", &RequestClose},
+  };
+  for (const auto& [Name, Close] : Ways) {
+    SCOPED_TRACE(Name);
+    const auto Editor = StartEditor(Server->Name());
+    const unsigned long Window = FindEditorWindow(Server->Name());
+    ASSERT_NE(Window, 0u) << Editor->ErrorOutput();
+    // Sized to the editor: the host runs its loop, which takes the key or the request.
+    ASSERT_EQ(GeometryOnceSized(Server->Name(), Window, 775, 373).Width, 775);
+    Close(Server->Name(), Window);
+    EXPECT_EQ(Editor->WaitForExit(), 0) << Editor->ErrorOutput();
+    ExpectStateSaved();
+  }
+}
+
+TEST_F(HostEditorTest, KillingTheXServerStillSavesTheState) {
+  trovanella_test::XvfbServer Own;
+  ASSERT_TRUE(Own.Start());
+  const auto Editor = StartEditor(Own.Name());
+  ASSERT_NE(FindEditorWindow(Own.Name()), 0u) << Editor->ErrorOutput();
+  Own.Stop();
+  EXPECT_EQ(Editor->WaitForExit(), 1);
+  const std::string Errors = Editor->ErrorOutput();
+  EXPECT_NE(Errors.find("the X server connection was lost"), std::string::npos) << Errors;
+  EXPECT_NE(Errors.find("the state was saved to"), std::string::npos) << Errors;
+  ExpectStateSaved();
 }
 
 // The map view at scale 1: its place in the client area, the key names' width and the cells' size. Row
