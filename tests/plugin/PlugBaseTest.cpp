@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Application.h"
+#include "FakeAnimTimer.h"
 #include "Forms.h"
 #include "Windows.h"
 #include "WPControl.h"
@@ -22,36 +23,7 @@
 
 namespace {
 
-// Keeps its steps in a list and runs them when the test ticks it.
-class FakeAnimTimer final : public TSharedAnimTimer {
- public:
-  void STDCALL Unused0() override {}
-  int32_t STDCALL FramesDue() override { return 1; }
-  int32_t STDCALL ElapsedMs() override { return 16; }
-  void STDCALL Unused3() override {}
-  void STDCALL SetTickInterval(int32_t) override {}
-  void STDCALL ReleaseTimer() override {}
-  void STDCALL Unused6() override {}
-  void STDCALL Unused7() override {}
-  int32_t STDCALL AddStep(TAnimStep Step) override {
-    if (std::find(Steps.begin(), Steps.end(), Step) != Steps.end()) return 2;
-    Steps.push_back(Step);
-    return 1;
-  }
-  sys::BOOL STDCALL RemoveStep(TAnimStep Step) override {
-    return std::erase(Steps, Step) ? sys::TRUE : sys::FALSE;
-  }
-  sys::BOOL STDCALL RemoveObject(void* Object) override {
-    return std::erase_if(Steps, [&](const TAnimStep& S) { return S.Object == Object; }) ? sys::TRUE : sys::FALSE;
-  }
-  void Tick() {
-    for (const TAnimStep& S : std::vector<TAnimStep>(Steps)) S.Code(S.Object);
-  }
-  size_t StepsOf(const void* Object) const {
-    return std::count_if(Steps.begin(), Steps.end(), [&](const TAnimStep& S) { return S.Object == Object; });
-  }
-  std::vector<TAnimStep> Steps;
-};
+using testing_support::TFakeAnimTimer;
 
 using plugin_test::MakeHostWindow;
 
@@ -86,7 +58,7 @@ class PlugBaseTest : public ::testing::Test {
     FinalizeZP_PlugBase();
     UseSharedAnimTimer(nullptr);
   }
-  FakeAnimTimer Timer;
+  TFakeAnimTimer Timer;
   std::unique_ptr<Instance> A, B;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeAnimTimer.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -240,42 +242,17 @@ TEST_F(QuickMouseTest, DroppedFilesReachTheHandlerWholeWithTheDropPoint) {
   EXPECT_FALSE(Accepts());
 }
 
-// An animation timer whose ticks the test gives.
-class TManualAnimTimer final : public TSharedAnimTimer {
- public:
-  void STDCALL Unused0() override {}
-  int32_t STDCALL FramesDue() override { return 1; }
-  int32_t STDCALL ElapsedMs() override { return 0; }
-  void STDCALL Unused3() override {}
-  void STDCALL SetTickInterval(int32_t) override {}
-  void STDCALL ReleaseTimer() override {}
-  void STDCALL Unused6() override {}
-  void STDCALL Unused7() override {}
-  int32_t STDCALL AddStep(TAnimStep Step) override {
-    if (std::find(Steps.begin(), Steps.end(), Step) != Steps.end()) return 2;
-    Steps.push_back(Step);
-    return 1;
+// Ticks Timer until no step is left (at most Limit times), noting the control's alpha after each tick; the
+// number of ticks.
+int RunOut(testing_support::TFakeAnimTimer& Timer, const TControl& Watched, std::vector<int32_t>& Alphas,
+           int Limit = 1000) {
+  int Ticks = 0;
+  for (; !Timer.Steps.empty() && Ticks < Limit; ++Ticks) {
+    Timer.Tick(1, 0);
+    Alphas.push_back(Watched.PaintAlpha);
   }
-  sys::BOOL STDCALL RemoveStep(TAnimStep Step) override {
-    const auto At = std::find(Steps.begin(), Steps.end(), Step);
-    if (At == Steps.end()) return false;
-    Steps.erase(At);
-    return true;
-  }
-  sys::BOOL STDCALL RemoveObject(void* Object) override {
-    return std::erase_if(Steps, [Object](const TAnimStep& S) { return S.Object == Object; }) > 0;
-  }
-  // Ticks until no step is left (at most Limit times); the number of ticks.
-  int RunOut(const TControl& Watched, std::vector<int32_t>& Alphas, int Limit = 1000) {
-    int Ticks = 0;
-    for (; !Steps.empty() && Ticks < Limit; ++Ticks) {
-      for (const TAnimStep& S : std::vector<TAnimStep>(Steps)) S.Code(S.Object);
-      Alphas.push_back(Watched.PaintAlpha);
-    }
-    return Ticks;
-  }
-  std::vector<TAnimStep> Steps;
-};
+  return Ticks;
+}
 
 class DisabledFadeTest : public PaintRootTest {
  protected:
@@ -287,7 +264,7 @@ class DisabledFadeTest : public PaintRootTest {
     PaintRootTest::TearDown();
     UseSharedAnimTimer(nullptr);
   }
-  TManualAnimTimer Timer;
+  testing_support::TFakeAnimTimer Timer;
 };
 
 TEST_F(DisabledFadeTest, DisablingFadesTo100AndEnablingFadesBackInAboutHalfTheTime) {
@@ -297,11 +274,11 @@ TEST_F(DisabledFadeTest, DisablingFadesTo100AndEnablingFadesBackInAboutHalfTheTi
   EXPECT_LT(C->PaintAlpha, 256) << "the first step runs at once";
   EXPECT_TRUE(C->ShowDisabled());
   std::vector<int32_t> Out, In;
-  const int OutTicks = Timer.RunOut(*C, Out);
+  const int OutTicks = RunOut(Timer, *C, Out);
   EXPECT_EQ(C->PaintAlpha, 100);
   EXPECT_TRUE(std::is_sorted(Out.rbegin(), Out.rend())) << "the alpha only falls";
   C->SetShowDisabled(false);
-  const int InTicks = Timer.RunOut(*C, In);
+  const int InTicks = RunOut(Timer, *C, In);
   EXPECT_EQ(C->PaintAlpha, 256);
   EXPECT_TRUE(std::is_sorted(In.begin(), In.end())) << "the alpha only rises";
   EXPECT_GT(OutTicks, 10);
