@@ -14,23 +14,13 @@
 #include "Headless.h"
 #include "Input.h"
 #include "Painting.h"
+#include "PlainHostWindow.h"
 #include "Windows.h"
 
 namespace {
 
-sys::LRESULT STDCALL PlainProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
-  return sys::DefWindowProc(Window, Msg, WParam, LParam);
-}
-
-sys::HWND MakeWindow(int Left) {
-  sys::WNDCLASSEX Class = {};
-  Class.cbSize = sizeof Class;
-  Class.lpfnWndProc = PlainProc;
-  Class.lpszClassName = u"FormTestHost";
-  sys::RegisterClassEx(&Class);  // fails harmlessly after the first time
-  return sys::CreateWindowEx(0, u"FormTestHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, Left, 0, 800, 400, nullptr,
-                             nullptr, nullptr, nullptr);
-}
+using plugin_test::MakeHostWindow;
+using plugin_test::Pump;
 
 class SynthFormTest : public ::testing::Test {
  protected:
@@ -67,7 +57,7 @@ TEST_F(SynthFormTest, TheMapGeometryAndKeyFontFollowTheDisplayScale) {
 TEST_F(SynthFormTest, ShowingInAnotherHostWindowMovesTheSamePanel) {
   std::unique_ptr<TTestPlug> Plugin = NewPlugin();
   EXPECT_EQ(Plugin->EditorWindow, nullptr) << "no editor window before the host asks";
-  const sys::HWND Hosts[2] = {MakeWindow(0), MakeWindow(900)};
+  const sys::HWND Hosts[2] = {MakeHostWindow(0, 0), MakeHostWindow(900, 0)};
   Plugin->HandleMessage(0, 0, reinterpret_cast<intptr_t>(Hosts[0]));
   const sys::HWND Panel = Plugin->EditorWindow;
   ASSERT_NE(Panel, nullptr);
@@ -82,14 +72,6 @@ TEST_F(SynthFormTest, ShowingInAnotherHostWindowMovesTheSamePanel) {
   for (sys::HWND H : Hosts) sys::DestroyWindow(H);
 }
 
-void Pump() {
-  sys::MSG Message;
-  while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) {
-    sys::TranslateMessage(&Message);
-    sys::DispatchMessage(&Message);
-  }
-}
-
 std::vector<uint32_t> Screenshot(sys::HWND Window) {
   std::vector<uint32_t> Pixels;
   sys::SIZE Size;
@@ -100,7 +82,7 @@ std::vector<uint32_t> Screenshot(sys::HWND Window) {
 
 TEST_F(SynthFormTest, AClickRedrawsOnlyItsRowAndTheResultIsTheWholeViewsPicture) {
   std::unique_ptr<TTestPlug> Plugin = NewPlugin();
-  const sys::HWND Host = MakeWindow(0);
+  const sys::HWND Host = MakeHostWindow(0, 0);
   Plugin->HandleMessage(0, 0, reinterpret_cast<intptr_t>(Host));
   Pump();
   const std::vector<uint32_t> Before = Screenshot(Host);
@@ -150,7 +132,7 @@ TEST_F(SynthFormTest, TheHostMovesTheControlsWithoutHearingBack) {
 
 TEST_F(SynthFormTest, UncheckingEnableStoresZeroAtThePress) {
   std::unique_ptr<TTestPlug> Plugin = NewPlugin();
-  const sys::HWND Host = MakeWindow(0);
+  const sys::HWND Host = MakeHostWindow(0, 0);
   Plugin->HandleMessage(0, 0, reinterpret_cast<intptr_t>(Host));
   Pump();
   EXPECT_EQ(Plugin->AccessParameter(0, 0, 0x02), 1) << "the box starts checked";

@@ -15,6 +15,7 @@
 #include "Input.h"
 #include "Headless.h"
 #include "Painting.h"
+#include "PlainHostWindow.h"
 #include "QuickMenuLook.h"
 #include "RecordingHost.h"
 #include "Selectors.h"
@@ -41,10 +42,6 @@ class MenuHost : public RecordingHost {
   host::MenuEntry Answer = {};
 };
 
-sys::LRESULT STDCALL PlainProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
-  return sys::DefWindowProc(Window, Msg, WParam, LParam);
-}
-
 class SynthResTest : public ::testing::Test {
  public:
   void Changed(TObject*) { Changes.push_back(Selector->Value()); }
@@ -59,13 +56,7 @@ class SynthResTest : public ::testing::Test {
     FinalizeZP_PlugBase();
   }
   void SetUp() override {
-    sys::WNDCLASSEX Class = {};
-    Class.cbSize = sizeof Class;
-    Class.lpfnWndProc = PlainProc;
-    Class.lpszClassName = u"MenuTestHost";
-    sys::RegisterClassEx(&Class);  // fails harmlessly after the first time
-    Window = sys::CreateWindowEx(0, u"MenuTestHost", u"", sys::WS_POPUP | sys::WS_VISIBLE, 0, 0, 800, 400, nullptr,
-                                 nullptr, nullptr, nullptr);
+    Window = plugin_test::MakeHostWindow(0, 0);
     Plugin->HandleMessage(0, 0, reinterpret_cast<intptr_t>(Window));
     // A value control standing in for the offset slider: parameter 2, default 0.
     TSynthEditorForm& Form = *static_cast<TSynthEditorForm*>(Plugin->EditorForm);
