@@ -409,6 +409,46 @@ TEST_F(QuickPopupTest, HundredsOfOddCaptionsGiveAUsableMenu) {
   EXPECT_EQ(Chosen, std::vector<std::u16string>{u"Last"});
 }
 
+// Five hundred entries on the full-size screen: short ones fit in columns side by side; long ones scroll,
+// and the keys and the wheel bring every column into view.
+TEST_F(QuickPopupTest, FiveHundredEntriesFitInColumnsOrScrollWithinTheScreen) {
+  struct TCase {
+    const char* Name;
+    std::u16string Prefix;
+    bool Scrolls;
+  } Cases[] = {{"short captions", u"", false}, {"long captions", u"A host entry with a long caption, ", true}};
+  const TRect Work = {0, 0, 1920, 1040};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Menu->Items()->Clear();
+    for (int I = 0; I < 500; ++I) Add(Case.Prefix + sys::Utf8ToUtf16(std::to_string(I)));
+    Chosen.clear();
+    int32_t WheelOffset = -1;
+    Run({[&] {
+           TQuickPopupMenuWindow* W = First();
+           EXPECT_GE(W->Left(), Work.left + 1);
+           EXPECT_LE(W->Left() + W->Width(), Work.right - 1);
+           EXPECT_LE(W->Top() + W->Height(), Work.bottom - 12);
+           EXPECT_GT(W->Columns.size(), 1u);
+           EXPECT_EQ(W->Scrolls(), Case.Scrolls);
+           for (int32_t I = 0; I < W->ItemCount(); ++I)
+             EXPECT_LE(W->Infos[size_t(I)].Rect.bottom, W->Height() - W->Prop.FrameWidth - W->ScrollBarHeight)
+                 << "item " << I << " is cut off";
+           const TRect R = W->ItemScreenRect(W->FirstSelectable());
+           sys::InjectMouseWheel(-sys::WHEEL_DELTA, false, {(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+         },
+         [&] { WheelOffset = First()->ScrollOffset; }, Key(sys::VK_END),
+         [&] {
+           const TRect R = First()->ItemScreenRect(499);
+           EXPECT_GE(R.left, First()->Left());
+           EXPECT_LE(R.right, First()->Left() + First()->Width()) << "the last column scrolled into view";
+         },
+         Key(sys::VK_RETURN)});
+    EXPECT_EQ(WheelOffset > 0, Case.Scrolls) << "the wheel scrolls a scrolling window";
+    EXPECT_EQ(Chosen, std::vector<std::u16string>{Case.Prefix + u"499"});
+  }
+}
+
 TEST_F(QuickPopupTest, OpeningAnotherMenuClosesTheOpenOne) {
   Add(u"One");
   TQuickPopupMenu Other(nullptr);
