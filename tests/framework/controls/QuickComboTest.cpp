@@ -9,7 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+#include <numbers>
+
 #include "Application.h"
+#include "BtnFrames.h"
+#include "FormReader.h"
+#include "FormWriter.h"
 #include "Input.h"
 #include "ReferenceImage.h"
 #include "SelectorFixtures.h"
@@ -18,6 +24,24 @@
 using namespace fixtures;
 
 namespace {
+
+// Where a chevron points: its ink leans from the middle of its box away from the tip.
+enum TPointing { ptNone, ptRight, ptDown, ptLeft, ptUp };
+TPointing PointingOf(const TDIB& Sheet) {
+  double Sum = 0, SX = 0, SY = 0;
+  int L = Sheet.Width(), T = Sheet.Height(), R = -1, B = -1;
+  for (int Y = 0; Y < Sheet.Height(); ++Y)
+    for (int X = 0; X < Sheet.Width(); ++X) {
+      const double Ink = *Sheet.PixelPtr(X, Y) & 0xFF;
+      if (Ink == 0) continue;
+      Sum += Ink, SX += Ink * X, SY += Ink * Y;
+      L = std::min(L, X), R = std::max(R, X), T = std::min(T, Y), B = std::max(B, Y);
+    }
+  if (Sum == 0) return ptNone;
+  const double DX = SX / Sum - (L + R) / 2.0, DY = SY / Sum - (T + B) / 2.0;
+  if (std::fabs(DX) > std::fabs(DY)) return DX < 0 ? ptRight : ptLeft;
+  return DY < 0 ? ptDown : ptUp;
+}
 
 void Fill(TQuickCombo& Combo, const std::vector<std::u16string>& Lines) {
   Combo.Items()->Clear();
@@ -122,6 +146,53 @@ TEST(QuickComboEntriesTest, ACaptionShowsItsAmpersandsAsTheyAre) {
   EXPECT_EQ(Combo.ShownCaption(), u"Salt & Pepper");
   Combo.SetValue(1);
   EXPECT_EQ(Combo.ShownCaption(), u"&Bold");
+}
+
+TEST(QuickComboArrowTest, TheChevronsWeighingTellsWhereItPoints) {
+  constexpr float Pi = std::numbers::pi_v<float>;
+  const std::pair<float, TPointing> Cases[] = {{0, ptRight}, {Pi / 2, ptUp}, {Pi, ptLeft}, {3 * Pi / 2, ptDown}};
+  for (auto [Angle, Expected] : Cases) {
+    TDIB Sheet(40, 40, 32, true);
+    Sheet.FillRect(Sheet.BoundsRect(), 0, 256);
+    DrawArrow(Sheet, 0xFFFFFF, 0, 20, 20, 14, 1.0f, 0.4f, Angle);
+    EXPECT_EQ(PointingOf(Sheet), Expected) << Angle;
+  }
+}
+
+// At rest the arrow points right; as the highlight rises it turns a quarter towards the list (down, up for
+// Popup_Top, and from down to the right for Popup_Right); without fancy animations it points at the list.
+TEST_F(SelectorTest, TheComboArrowPointsRightAtRestAndTurnsTowardsTheListWithTheHighlight) {
+  InitQuickFont();
+  struct TCase {
+    int32_t Animation;
+    bool Lit;
+    TPopupAlign Align;
+    TTextAlign Text;
+    TPointing Expected;
+  } Cases[] = {
+      {2, false, Popup_Bottom, ttaLeft, ptRight}, {2, true, Popup_Bottom, ttaLeft, ptDown},
+      {2, false, Popup_Top, ttaLeft, ptRight},    {2, true, Popup_Top, ttaLeft, ptUp},
+      {2, false, Popup_Right, ttaLeft, ptDown},   {2, true, Popup_Right, ttaLeft, ptRight},
+      {0, false, Popup_Bottom, ttaLeft, ptDown},  {0, false, Popup_Top, ttaLeft, ptUp},
+      {2, false, Popup_Bottom, ttaBitmapTop, ptDown},
+  };
+  for (const TCase& C : Cases) {
+    SetAnimationLevel(C.Animation);
+    TQuickCombo Combo(nullptr);
+    Combo.SetStyle(FS_VectorTransparent);
+    Combo.SetFXType(FX_Blend);
+    Combo.SetTextAlign(C.Text);
+    Combo.SetPopupAlign(C.Align);
+    Combo.QuickFont()->SetColor(0xFFFFFF);
+    Fill(Combo, {u"", u""});
+    Combo.SetBounds(0, 0, 40, 24);
+    Combo.LightFX(C.Lit);  // a combo without a parent takes its level at once
+    TDIB Sheet(40, 24, 32, true);
+    Sheet.FillRect(Sheet.BoundsRect(), 0, 256);
+    PaintAt(Combo, Sheet);
+    EXPECT_EQ(PointingOf(Sheet), C.Expected) << C.Animation << C.Lit << int(C.Align) << int(C.Text);
+  }
+  SetAnimationLevel(2);
 }
 
 TEST_F(ComboTest, TheWheelAndTheExtraButtonsStepThroughTheEntriesAndWrap) {
