@@ -132,6 +132,7 @@ void TQuickPopupMenu::PopupAt(int X, int Y, TMenuItem* Item, TComponent* Compone
   const sys::HWND Own = WindowOf(dynamic_cast<const TControl*>(Component));
   FHostWindow = Own ? sys::GetAncestor(Own, sys::GA_ROOT) : nullptr;
   TheOpenMenu = this;
+  PressedButton = mbtNone;  // a press of the last session would make the opening release close the menu
   sys::GetCursorPos(&OpenPoint);
   TQuickPopupMenuWindow* First = OpenWindow(Item ? Item : Items(), {X, Y}, nullptr, -1);
   if (First) {
