@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "AllTools.h"
 #include "Application.h"
 #include "Clock.h"
 #include "Display.h"
+#include "FakeAnimTimer.h"
 #include "Input.h"
 #include "QuickControlsFixtures.h"
 #include "QuickPopup.h"
+#include "Regions.h"
 #include "ReferenceImage.h"
 #include "Unicode.h"
 
@@ -396,6 +399,78 @@ TEST_F(QuickPopupTest, TheReleaseOfTheOpeningPressOutsideLeavesAMenuOpenAfterACl
   Run({[] { sys::InjectMouseButton(0, false, {150, 80}); }, [&] { OpenAfterRelease = IsMenuOpen(); },
        Key(sys::VK_ESCAPE)});
   EXPECT_TRUE(OpenAfterRelease);
+}
+
+// --- the fading copy of a chosen item ---------------------------------------------------------------------
+
+TEST_F(QuickPopupTest, AChosenItemLeavesAClickThroughCopyThatFadesOutOnTheAnimationTimer) {
+  testing_support::TFakeAnimTimer Timer;
+  UseSharedAnimTimer(&Timer);
+  SetAnimTickInterval(16);
+  SetAnimationLevel(1);
+  Add(u"One");
+  Add(u"Two");
+  TRect Item = {};
+  Run({[&] { Item = First()->ItemScreenRect(1); }, ClickItem(0, 1)});
+  EXPECT_EQ(Chosen, std::vector<std::u16string>{u"Two"});
+  ASSERT_EQ(Timer.Steps.size(), 1u) << "the copy alone is left on the timer";
+  auto* Copy = static_cast<TQuickPopupMenuWindow*>(Timer.Steps[0].Object);
+  ASSERT_TRUE(Copy->Fading());
+  const sys::HWND H = Copy->Handle();
+  EXPECT_TRUE(sys::IsWindowVisible(H));
+  EXPECT_EQ(sys::GetWindowLongPtr(H, sys::GWL_EXSTYLE) & (sys::WS_EX_LAYERED | sys::WS_EX_TRANSPARENT),
+            sys::LONG_PTR(sys::WS_EX_LAYERED | sys::WS_EX_TRANSPARENT));
+  const TPoint Centre = {(Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2};
+  EXPECT_NE(sys::WindowFromPoint(Centre), H) << "clicks go through the copy";
+  sys::HRGN Shape = sys::CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(sys::GetWindowRgn(H, Shape), sys::ERROR);
+  TRect Box;
+  sys::GetRgnBox(Shape, &Box);
+  sys::DeleteObject(Shape);
+  sys::OffsetRect(&Box, Copy->Left(), Copy->Top());
+  EXPECT_EQ(Box, Item) << "cut to the chosen item";
+  sys::UpdateWindow(H);
+  std::vector<uint32_t> Screen;
+  sys::SIZE Size;
+  ASSERT_TRUE(sys::CaptureScreen(Screen, Size));
+  EXPECT_EQ(Screen[size_t(Centre.y) * Size.cx + size_t(Item.left + 1)] & 0xFFFFFF,
+            ColorToOpaquePixel(uint32_t(Copy->Prop.HotBackColor)) & 0xFFFFFF)
+      << "the copy shows the item as it was chosen";
+  const struct {
+    int Ticks, Alpha;
+  } Steps[] = {{1, 255}, {2, 201}, {3, 201}, {4, 159}, {10, 78}, {36, 4}};
+  int Ticked = 0;
+  for (const auto& Step : Steps) {
+    for (; Ticked < Step.Ticks; ++Ticked) Timer.Tick(1, 16);
+    sys::BYTE Alpha = 0;
+    ASSERT_TRUE(sys::GetLayeredWindowAttributes(H, nullptr, &Alpha, nullptr));
+    EXPECT_EQ(Alpha, Step.Alpha) << Step.Ticks << " ticks";
+  }
+  while (Timer.HasObject(Copy) && Ticked < 72) Timer.Tick(1, 16), ++Ticked;
+  EXPECT_FALSE(Timer.HasObject(Copy)) << "gone within 1152 ms";
+  Pump();
+  EXPECT_FALSE(sys::IsWindow(H)) << "and released";
+  UseSharedAnimTimer(nullptr);
+  SetAnimationLevel(2);
+}
+
+TEST_F(QuickPopupTest, NoCopyFadesWithoutAnimationOrForAnItemMarkedNoAnim) {
+  testing_support::TFakeAnimTimer Timer;
+  UseSharedAnimTimer(&Timer);
+  SetAnimTickInterval(16);
+  const struct {
+    int32_t Animation;
+    TQuickMenuItemFlags Flags;
+  } Cases[] = {{0, 0}, {2, qmfNoAnim}};
+  Add(u"One");
+  for (const auto& Case : Cases) {
+    SetAnimationLevel(Case.Animation);
+    static_cast<TQuickMenuItem*>(Menu->Items()->Items(0))->Flags = Case.Flags;
+    Run({ClickItem(0, 0)});
+    EXPECT_TRUE(Timer.Steps.empty()) << Case.Animation;
+  }
+  UseSharedAnimTimer(nullptr);
+  SetAnimationLevel(2);
 }
 
 // --- bad input and odd moments ----------------------------------------------------------------------------------
