@@ -16,6 +16,8 @@
 
 namespace {
 
+std::vector<TQuickPopupMenuWindow*> ChosenFades;  // the fading copies still alive
+
 int32_t Round(double X) { return static_cast<int32_t>(std::lrint(X)); }
 uint32_t Pixel(TColor C) { return ColorToOpaquePixel(static_cast<uint32_t>(C)); }
 TColor Blended(TColor A, TColor B, int T) {
@@ -116,7 +118,10 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* AMenu, TMenuItem* 
   Decay200 = std::pow(0.01, Interval / 200);
 }
 
-TQuickPopupMenuWindow::~TQuickPopupMenuWindow() { RemoveAnimObject(this); }
+TQuickPopupMenuWindow::~TQuickPopupMenuWindow() {
+  RemoveAnimObject(this);
+  std::erase(ChosenFades, this);
+}
 
 void TQuickPopupMenuWindow::CreateParams(TCreateParams& Params) {
   TCustomWPForm::CreateParams(Params);
@@ -596,7 +601,7 @@ bool TQuickPopupMenuWindow::StartFadeOut(int32_t Index) {
   Columns.clear();
   HotItem = -1;
   FadeTicks = 0;
-  if (Application) Application->InsertComponent(this);
+  ChosenFades.push_back(this);
   const sys::HWND H = Handle();
   sys::SetWindowLongPtr(H, sys::GWL_EXSTYLE, sys::GetWindowLongPtr(H, sys::GWL_EXSTYLE) | sys::WS_EX_LAYERED |
                                                  sys::WS_EX_TRANSPARENT);
@@ -616,4 +621,8 @@ void TQuickPopupMenuWindow::StepFade() {
   }
   if (FadeTicks % 2 == 0 && HandleAllocated())
     sys::SetLayeredWindowAttributes(Handle(), 0, static_cast<sys::BYTE>(Alpha), sys::LWA_ALPHA);
+}
+
+void EndChosenItemFades() {
+  while (!ChosenFades.empty()) delete ChosenFades.back();
 }

@@ -72,9 +72,8 @@ class TQuickPopupMenuWindow : public TCustomWPForm {
 
   // --- animation and translucency ---
   void SetTargetAlpha(int32_t Alpha);
-  // Turns the window into the fading copy of the chosen item Index: cut to that item, click-through,
-  // owned by the application and no longer the menu's; it fades out on the shared animation timer and
-  // then releases itself. False when no copy is made (no animation, no desktop composition, no timer, or
+  // Turns the window into the fading copy of the chosen item Index: cut to that item, click-through and
+  // no longer the menu's; it fades out on the shared animation timer and then releases itself. False when no copy is made (no animation, no desktop composition, no timer, or
   // qmfNoAnim): the menu then closes the window as usual.
   bool StartFadeOut(int32_t Index);
   bool Fading() const { return FadeBitmap != nullptr; }
@@ -124,6 +123,9 @@ class TQuickPopupMenuWindow : public TCustomWPForm {
   std::unique_ptr<TDIB> RenderItem(int32_t Index);
   void StepFade();
 };
+
+// Frees the fading copies of chosen items that still fade, as the library ends.
+void EndChosenItemFades();
 
 // What a caption shows: its kind and its text with the accelerator taken out ("&&" stays one "&").
 struct TCaptionParts {
