@@ -73,7 +73,8 @@ class TQuickPopupMenuWindow : public TCustomWPForm {
   // --- animation and translucency ---
   void SetTargetAlpha(int32_t Alpha);
   // Turns the window into the fading copy of the chosen item Index: cut to that item, click-through and
-  // no longer the menu's; it fades out on the shared animation timer and then releases itself. False when no copy is made (no animation, no desktop composition, no timer, or
+  // no longer the menu's; it fades out on the shared animation timer and then releases itself. False
+  // when no copy is made (no animation, no desktop composition, no timer, or
   // qmfNoAnim): the menu then closes the window as usual.
   bool StartFadeOut(int32_t Index);
   bool Fading() const { return FadeBitmap != nullptr; }
