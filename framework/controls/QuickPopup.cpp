@@ -133,6 +133,7 @@ void TQuickPopupMenu::PopupAt(int X, int Y, TMenuItem* Item, TComponent* Compone
   FHostWindow = Own ? sys::GetAncestor(Own, sys::GA_ROOT) : nullptr;
   TheOpenMenu = this;
   sys::GetCursorPos(&OpenPoint);
+  PressedButton = mbtNone;  // a press inside during the last opening must not close this one
   TQuickPopupMenuWindow* First = OpenWindow(Item ? Item : Items(), {X, Y}, nullptr, -1);
   if (First) {
     if (sys::GetCapture()) sys::SetCapture(First->Handle());
