@@ -20,12 +20,12 @@ using namespace editor_test;
 using trovanella_test::TopLevelWindow;
 
 // The menu look at scale 1: the frame, the margins inside it (the parameter menu keeps the look's; a combo
-// gives its list its own colours, and with them no margins) and the item font's line.
+// gives its list its own colours, and with them no margins) and the height of an item.
 constexpr int MenuFrame = 2, ParameterMenuMargin = 2, ComboListMargin = 0, MenuItemHeight = 25;
 
 int MenuHeight(int Margin, int Items) { return 2 * (MenuFrame + Margin) + Items * MenuItemHeight; }
 
-// The combos in the client area; a combo's list opens at its frame's inner left and bottom edges, inside
+// The combos and the check box in the client area; a combo's list opens at its frame's inner left and bottom edges, inside
 // its one-pixel border.
 struct Box {
   int Left, Top, Width, Height;
@@ -74,16 +74,13 @@ std::string ClickItem(const Geometry& Menu, int Margin, int Index) {
 // How many pixels of the window show another colour than Expected (0xRRGGBB, top row first), once none do
 // or patience runs out: hover fades and the press flashes settle after the input.
 size_t DifferingPixels(const std::string& DisplayName, const Geometry& Window, const std::vector<uint32_t>& Expected) {
-  size_t Differing = 0;
-  const auto Deadline = Clock::now() + Patience;
-  do {
-    const std::vector<uint32_t> Shown =
-        trovanella_test::ReadScreenPixels(DisplayName, Window.X, Window.Y, Window.Width, Window.Height);
-    if (Shown.size() != Expected.size()) return Expected.size();
-    Differing = 0;
-    for (size_t I = 0; I < Shown.size(); ++I) Differing += Shown[I] != Expected[I];
-  } while (Differing && Clock::now() < Deadline);
-  return Differing;
+  return trovanella_test::CountUntilNone(
+      DisplayName, Window.X, Window.Y, Window.Width, Window.Height, [&](const std::vector<uint32_t>& Shown) {
+        if (Shown.size() != Expected.size()) return Expected.size();
+        size_t Differing = 0;
+        for (size_t I = 0; I < Shown.size(); ++I) Differing += Shown[I] != Expected[I];
+        return Differing;
+      });
 }
 
 // The snapshot of the editor with the triads state and these parameters, as 0xRRGGBB words.

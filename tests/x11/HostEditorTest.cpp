@@ -91,20 +91,17 @@ struct CellColour {
 };
 
 // How many of the cells show another colour on the screen, once none do or patience runs out.
-int WrongCells(const std::string& DisplayName, const Geometry& Window, const std::vector<CellColour>& Cells) {
-  int Wrong = 0;
-  const auto Deadline = Clock::now() + Patience;
-  do {
-    const std::vector<uint32_t> Pixels =
-        trovanella_test::ReadScreenPixels(DisplayName, Window.X, Window.Y, Window.Width, Window.Height);
-    if (Pixels.size() != static_cast<size_t>(Window.Width * Window.Height)) return -1;
-    Wrong = 0;
-    for (const CellColour& Cell : Cells) {
-      const size_t At = static_cast<size_t>(CellY(Cell.Row, FillInset) * Window.Width + CellX(Cell.Column, FillInset));
-      Wrong += Pixels[At] != Cell.Colour;
-    }
-  } while (Wrong && Clock::now() < Deadline);
-  return Wrong;
+size_t WrongCells(const std::string& DisplayName, const Geometry& Window, const std::vector<CellColour>& Cells) {
+  return trovanella_test::CountUntilNone(
+      DisplayName, Window.X, Window.Y, Window.Width, Window.Height, [&](const std::vector<uint32_t>& Pixels) {
+        if (Pixels.size() != static_cast<size_t>(Window.Width * Window.Height)) return Cells.size();
+        size_t Wrong = 0;
+        for (const CellColour& Cell : Cells) {
+          const int Row = CellY(Cell.Row, FillInset), Column = CellX(Cell.Column, FillInset);
+          Wrong += Pixels[static_cast<size_t>(Row * Window.Width + Column)] != Cell.Colour;
+        }
+        return Wrong;
+      });
 }
 
 // The map view's colours: a target, the key's own target, no target; a step darker outside the middle
@@ -127,7 +124,7 @@ TEST_F(HostEditorTest, ClicksOnTheMapViewEditTheSavedMappingThatARenderPlays) {
   const Geometry G = GeometryOnceSized(Server->Name(), Window);
   ASSERT_EQ(G.Width, EditorWidth) << "the window takes the panel's size";
   ASSERT_EQ(G.Height, EditorHeight);
-  ASSERT_EQ(WrongCells(Server->Name(), G, {{0, 12, Self}, {0, 16, Off}}), 0) << "the fresh map is shown";
+  ASSERT_EQ(WrongCells(Server->Name(), G, {{0, 12, Self}, {0, 16, Off}}), 0u) << "the fresh map is shown";
 
   const struct {
     int Row, Column;
@@ -141,11 +138,11 @@ TEST_F(HostEditorTest, ClicksOnTheMapViewEditTheSavedMappingThatARenderPlays) {
   };
   for (const auto& Click : Clicks) {
     const int X = G.X + CellX(Click.Column, CellSize / 2), Y = G.Y + CellY(Click.Row, CellSize / 2);
-    Xdotool(Server->Name(), "mousemove " + std::to_string(X) + " " + std::to_string(Y) + " " + Click.Press);
+    Xdotool(Server->Name(), At(X, Y, Click.Press));
   }
   EXPECT_EQ(WrongCells(Server->Name(), G,
                        {{0, 12, Self}, {0, 16, On}, {0, 19, On}, {5, 31, On - OuterOctave}, {5, 17, Off}}),
-            0)
+            0u)
       << "the clicked cells are lit";
   Xdotool(Server->Name(), "key ctrl+q");
   ASSERT_EQ(Editor->WaitForExit(), 0) << Editor->ErrorOutput();
@@ -239,8 +236,7 @@ TEST_F(HostEditorTest, DraggingTheOffsetSliderHidesThePointerWrapsItAtTheEdgeAnd
 
   // Right: a step every 16 pixels, the pointer hidden and left where it went.
   const Location Press = {G.X + OffsetHandleX(0), G.Y + SliderY};
-  Xdotool(Name, "mousemove " + std::to_string(Press.X) + " " + std::to_string(Press.Y) + " mousedown 1 " +
-                    Steps(8, 16, 0, "0.02"));
+  Xdotool(Name, At(Press.X, Press.Y, "mousedown 1 " + Steps(8, 16, 0, "0.02")));
   ASSERT_TRUE(Editor->WaitForLine("param 2 = 8")) << Editor->ErrorOutput();
   const std::vector<int> Right = ParamValues(Editor->TakeLines(), 2);
   EXPECT_TRUE(std::is_sorted(Right.begin(), Right.end()) && Right.size() >= 2) << ::testing::PrintToString(Right);
@@ -261,7 +257,7 @@ TEST_F(HostEditorTest, DraggingTheOffsetSliderHidesThePointerWrapsItAtTheEdgeAnd
   EXPECT_FALSE(trovanella_test::PointerHidden(Name));
 
   // The wheel over the pitch slide: half its MoveSpeed of 16 a notch, and its value text.
-  Xdotool(Name, "mousemove " + std::to_string(G.X + PitchSlideX) + " " + std::to_string(G.Y + SliderY) + " click 5");
+  Xdotool(Name, At(G.X + PitchSlideX, G.Y + SliderY, "click 5"));
   EXPECT_TRUE(Editor->WaitForLine("hint: 0:08")) << Editor->ErrorOutput();
   Xdotool(Name, "key ctrl+q");
   ASSERT_EQ(Editor->WaitForExit(), 0) << Editor->ErrorOutput();
