@@ -1,7 +1,6 @@
 // The editor as snapshot shows it, fresh and with the triads state, at scale 1 and 1.5, against its
 // pictures; the host runs with the pinned fonts and no user settings.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "HostProcess.h"
+#include "PictureFile.h"
 #include "PinnedFonts.h"
 #include "ReferenceImage.h"
 
@@ -18,20 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using namespace host::fixture;
-
-// The PNG's pixels as opaque B, G, R, A words, or nothing.
-std::vector<uint32_t> ReadPicture(const fs::path& File, int& Width, int& Height) {
-  png_image Image = {};
-  Image.version = PNG_IMAGE_VERSION;
-  std::vector<uint32_t> Pixels;
-  if (!png_image_begin_read_from_file(&Image, File.c_str())) return Pixels;
-  Image.format = PNG_FORMAT_BGRA;
-  Width = static_cast<int>(Image.width);
-  Height = static_cast<int>(Image.height);
-  Pixels.resize(static_cast<size_t>(Width) * Height);
-  if (!png_image_finish_read(&Image, nullptr, Pixels.data(), 0, nullptr)) Pixels.clear();
-  return Pixels;
-}
 
 TEST(SnapshotTest, TheEditorMatchesItsPictures) {
   ASSERT_TRUE(testing_support::UsePinnedFonts());

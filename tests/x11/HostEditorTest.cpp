@@ -1,7 +1,6 @@
 // trovanella-host editor on a private Xvfb: its window, the ways it ends, and the state it saves on each;
 // real clicks on the map view edit the mapping that is saved and rendered through.
-#include <gtest/gtest.h>
-
+#include "EditorFixture.h"
 #include "HostProcess.h"
 #include "MidiFile.h"
 
@@ -9,60 +8,18 @@
 // their names. The host's results have a Status of their own.
 #include <X11/Xlib.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <algorithm>
+#include <functional>
 #include <map>
-#include <memory>
 #include <set>
-#include <sstream>
-#include <string>
-#include <thread>
 
-#include "ChildProcess.h"
 #include "ServerPixels.h"
-#include "XvfbTest.h"
 
 #undef Status
 
-namespace fs = std::filesystem;
-
 namespace {
 
-using trovanella_test::ChildProcess;
-using trovanella_test::Clock;
-using trovanella_test::Patience;
-
-const std::string Triads = std::string(TROVANELLA_EXAMPLES) + "/triads.state";
-
-std::string ReadFile(const fs::path& Path) {
-  std::ifstream File(Path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(File), {});
-}
-
-// What `xdotool COMMANDS` printed on the display.
-std::string Xdotool(const std::string& DisplayName, const std::string& Commands) {
-  const std::string Line = "DISPLAY=" + DisplayName + " xdotool " + Commands + " 2>/dev/null";
-  FILE* Output = popen(Line.c_str(), "r");
-  std::string Printed;
-  char Buffer[256];
-  while (size_t N = fread(Buffer, 1, sizeof Buffer, Output)) Printed.append(Buffer, N);
-  pclose(Output);
-  return Printed;
-}
-
-// The window titled exactly "QZT Trovanella", once there is one; 0 when patience runs out.
-unsigned long FindEditorWindow(const std::string& DisplayName) {
-  const auto Deadline = Clock::now() + Patience;
-  while (Clock::now() < Deadline) {
-    const std::string Found = Xdotool(DisplayName, "search --name '^QZT Trovanella$'");
-    if (!Found.empty()) return std::stoul(Found);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return 0;
-}
+using namespace editor_test;
 
 // What a window manager sends when the user closes the window.
 void RequestClose(const std::string& DisplayName, unsigned long Id) {
@@ -77,68 +34,6 @@ void RequestClose(const std::string& DisplayName, unsigned long Id) {
   Event.xclient.data.l[1] = CurrentTime;
   XSendEvent(Connection, Id, False, NoEventMask, &Event);
   XCloseDisplay(Connection);
-}
-
-class HostEditorTest : public trovanella_test::XvfbTest<HostEditorTest> {
- protected:
-  void SetUp() override {
-    XvfbTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    Folder = fs::temp_directory_path() / ("host-editor-" + std::to_string(getpid()) +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(Folder);
-  }
-  void TearDown() override {
-    if (!Folder.empty()) fs::remove_all(Folder);
-  }
-
-  // The editor with the triads state (or the state given), saving to saved.state, which holds "old" until
-  // then.
-  std::unique_ptr<ChildProcess> StartEditor(const std::string& DisplayName,
-                                            std::vector<std::string> State = {"--state", Triads},
-                                            const std::vector<std::pair<std::string, std::string>>& Environment = {}) {
-    std::ofstream(Folder / "saved.state") << "old";
-    std::vector<std::string> Arguments = {TROVANELLA_HOST, "editor", "--save-state", (Folder / "saved.state").string()};
-    Arguments.insert(Arguments.end(), State.begin(), State.end());
-    return std::make_unique<ChildProcess>(DisplayName, Arguments, Environment);
-  }
-  // The saved state has replaced the old file whole: the plugin's state, and no temporary file left.
-  void ExpectStateSaved() {
-    EXPECT_EQ(ReadFile(Folder / "saved.state"), ReadFile(Triads));
-    std::vector<std::string> Names;
-    for (const auto& Entry : fs::directory_iterator(Folder)) Names.push_back(Entry.path().filename().string());
-    EXPECT_EQ(Names, std::vector<std::string>{"saved.state"});
-  }
-
-  fs::path Folder;
-};
-
-// Where a window lies on the screen and its size, as `xdotool getwindowgeometry` says; 0 x 0 when it
-// says nothing.
-struct Geometry {
-  int X = 0, Y = 0, Width = 0, Height = 0;
-};
-
-Geometry WindowGeometry(const std::string& DisplayName, unsigned long Id) {
-  const std::string Text = Xdotool(DisplayName, "getwindowgeometry " + std::to_string(Id));
-  Geometry G;
-  const size_t Position = Text.find("Position: "), Size = Text.find("Geometry: ");
-  if (Position == std::string::npos || Size == std::string::npos) return G;
-  std::sscanf(Text.c_str() + Position, "Position: %d,%d", &G.X, &G.Y);
-  std::sscanf(Text.c_str() + Size, "Geometry: %dx%d", &G.Width, &G.Height);
-  return G;
-}
-
-// The window's geometry once it has the size wanted (the host fits it to the editor after making it), or
-// as it is when patience runs out.
-Geometry GeometryOnceSized(const std::string& DisplayName, unsigned long Id, int Width, int Height) {
-  const auto Deadline = Clock::now() + Patience;
-  Geometry G = WindowGeometry(DisplayName, Id);
-  while ((G.Width != Width || G.Height != Height) && Clock::now() < Deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    G = WindowGeometry(DisplayName, Id);
-  }
-  return G;
 }
 
 TEST_F(HostEditorTest, EditorOpensATopLevelWindowTitledWithThePluginsName) {
@@ -159,7 +54,7 @@ TEST_F(HostEditorTest, CtrlQAndTheCloseRequestEachSaveTheStateAndExit0) {
     const unsigned long Window = FindEditorWindow(Server->Name());
     ASSERT_NE(Window, 0u) << Editor->ErrorOutput();
     // Sized to the editor: the host runs its loop, which takes the key or the request.
-    ASSERT_EQ(GeometryOnceSized(Server->Name(), Window, 775, 373).Width, 775);
+    ASSERT_EQ(GeometryOnceSized(Server->Name(), Window).Width, EditorWidth);
     Close(Server->Name(), Window);
     EXPECT_EQ(Editor->WaitForExit(), 0) << Editor->ErrorOutput();
     ExpectStateSaved();
@@ -196,20 +91,17 @@ struct CellColour {
 };
 
 // How many of the cells show another colour on the screen, once none do or patience runs out.
-int WrongCells(const std::string& DisplayName, const Geometry& Window, const std::vector<CellColour>& Cells) {
-  int Wrong = 0;
-  const auto Deadline = Clock::now() + Patience;
-  do {
-    const std::vector<uint32_t> Pixels =
-        trovanella_test::ReadScreenPixels(DisplayName, Window.X, Window.Y, Window.Width, Window.Height);
-    if (Pixels.size() != static_cast<size_t>(Window.Width * Window.Height)) return -1;
-    Wrong = 0;
-    for (const CellColour& Cell : Cells) {
-      const size_t At = static_cast<size_t>(CellY(Cell.Row, FillInset) * Window.Width + CellX(Cell.Column, FillInset));
-      Wrong += Pixels[At] != Cell.Colour;
-    }
-  } while (Wrong && Clock::now() < Deadline);
-  return Wrong;
+size_t WrongCells(const std::string& DisplayName, const Geometry& Window, const std::vector<CellColour>& Cells) {
+  return trovanella_test::CountUntilNone(
+      DisplayName, Window.X, Window.Y, Window.Width, Window.Height, [&](const std::vector<uint32_t>& Pixels) {
+        if (Pixels.size() != static_cast<size_t>(Window.Width * Window.Height)) return Cells.size();
+        size_t Wrong = 0;
+        for (const CellColour& Cell : Cells) {
+          const int Row = CellY(Cell.Row, FillInset), Column = CellX(Cell.Column, FillInset);
+          Wrong += Pixels[static_cast<size_t>(Row * Window.Width + Column)] != Cell.Colour;
+        }
+        return Wrong;
+      });
 }
 
 // The map view's colours: a target, the key's own target, no target; a step darker outside the middle
@@ -229,10 +121,10 @@ TEST_F(HostEditorTest, ClicksOnTheMapViewEditTheSavedMappingThatARenderPlays) {
   const auto Editor = StartEditor(Server->Name(), {});
   const unsigned long Window = FindEditorWindow(Server->Name());
   ASSERT_NE(Window, 0u) << Editor->ErrorOutput();
-  const Geometry G = GeometryOnceSized(Server->Name(), Window, 775, 373);
-  ASSERT_EQ(G.Width, 775) << "the window takes the panel's size";
-  ASSERT_EQ(G.Height, 373);
-  ASSERT_EQ(WrongCells(Server->Name(), G, {{0, 12, Self}, {0, 16, Off}}), 0) << "the fresh map is shown";
+  const Geometry G = GeometryOnceSized(Server->Name(), Window);
+  ASSERT_EQ(G.Width, EditorWidth) << "the window takes the panel's size";
+  ASSERT_EQ(G.Height, EditorHeight);
+  ASSERT_EQ(WrongCells(Server->Name(), G, {{0, 12, Self}, {0, 16, Off}}), 0u) << "the fresh map is shown";
 
   const struct {
     int Row, Column;
@@ -246,11 +138,11 @@ TEST_F(HostEditorTest, ClicksOnTheMapViewEditTheSavedMappingThatARenderPlays) {
   };
   for (const auto& Click : Clicks) {
     const int X = G.X + CellX(Click.Column, CellSize / 2), Y = G.Y + CellY(Click.Row, CellSize / 2);
-    Xdotool(Server->Name(), "mousemove " + std::to_string(X) + " " + std::to_string(Y) + " " + Click.Press);
+    Xdotool(Server->Name(), At(X, Y, Click.Press));
   }
   EXPECT_EQ(WrongCells(Server->Name(), G,
                        {{0, 12, Self}, {0, 16, On}, {0, 19, On}, {5, 31, On - OuterOctave}, {5, 17, Off}}),
-            0)
+            0u)
       << "the clicked cells are lit";
   Xdotool(Server->Name(), "key ctrl+q");
   ASSERT_EQ(Editor->WaitForExit(), 0) << Editor->ErrorOutput();
@@ -328,11 +220,6 @@ std::vector<int> ParamValues(const std::vector<std::string>& Lines, int Index) {
   return Values;
 }
 
-// The offset slider in the client area at scale 1: its handle's centre at value V (four pixels a step)
-// and the middle of the pitch slide slider.
-int OffsetHandleX(int V) { return 177 + 59 + 4 * V; }
-constexpr int SliderY = 271 + 13, PitchSlideX = 677 + 43;
-
 }  // namespace
 
 // The settings make the monitor the Xvfb's screen, so that the pointer meets the monitor's edge there.
@@ -344,13 +231,12 @@ TEST_F(HostEditorTest, DraggingTheOffsetSliderHidesThePointerWrapsItAtTheEdgeAnd
   const std::string& Name = Server->Name();
   const unsigned long Window = FindEditorWindow(Name);
   ASSERT_NE(Window, 0u) << Editor->ErrorOutput();
-  const Geometry G = GeometryOnceSized(Name, Window, 775, 373);
-  ASSERT_EQ(G.Width, 775) << "the window takes the panel's size";
+  const Geometry G = GeometryOnceSized(Name, Window);
+  ASSERT_EQ(G.Width, EditorWidth) << "the window takes the panel's size";
 
   // Right: a step every 16 pixels, the pointer hidden and left where it went.
   const Location Press = {G.X + OffsetHandleX(0), G.Y + SliderY};
-  Xdotool(Name, "mousemove " + std::to_string(Press.X) + " " + std::to_string(Press.Y) + " mousedown 1 " +
-                    Steps(8, 16, 0, "0.02"));
+  Xdotool(Name, At(Press.X, Press.Y, "mousedown 1 " + Steps(8, 16, 0, "0.02")));
   ASSERT_TRUE(Editor->WaitForLine("param 2 = 8")) << Editor->ErrorOutput();
   const std::vector<int> Right = ParamValues(Editor->TakeLines(), 2);
   EXPECT_TRUE(std::is_sorted(Right.begin(), Right.end()) && Right.size() >= 2) << ::testing::PrintToString(Right);
@@ -371,7 +257,7 @@ TEST_F(HostEditorTest, DraggingTheOffsetSliderHidesThePointerWrapsItAtTheEdgeAnd
   EXPECT_FALSE(trovanella_test::PointerHidden(Name));
 
   // The wheel over the pitch slide: half its MoveSpeed of 16 a notch, and its value text.
-  Xdotool(Name, "mousemove " + std::to_string(G.X + PitchSlideX) + " " + std::to_string(G.Y + SliderY) + " click 5");
+  Xdotool(Name, At(G.X + PitchSlideX, G.Y + SliderY, "click 5"));
   EXPECT_TRUE(Editor->WaitForLine("hint: 0:08")) << Editor->ErrorOutput();
   Xdotool(Name, "key ctrl+q");
   ASSERT_EQ(Editor->WaitForExit(), 0) << Editor->ErrorOutput();

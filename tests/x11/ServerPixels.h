@@ -4,9 +4,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "ChildProcess.h"
 
 namespace trovanella_test {
 
@@ -24,6 +28,18 @@ inline std::vector<uint32_t> ReadScreenPixels(const std::string& DisplayName, in
   if (Image) XDestroyImage(Image);
   XCloseDisplay(Connection);
   return Pixels;
+}
+
+// Count's answer for the rectangle's colours (as ReadScreenPixels reads them) once it is 0, or its last one
+// when patience runs out: what the screen shows settles a while after the input.
+inline size_t CountUntilNone(const std::string& DisplayName, int X, int Y, int Width, int Height,
+                             const std::function<size_t(const std::vector<uint32_t>&)>& Count) {
+  const auto Deadline = Clock::now() + Patience;
+  size_t Counted = 0;
+  do {
+    Counted = Count(ReadScreenPixels(DisplayName, X, Y, Width, Height));
+  } while (Counted && Clock::now() < Deadline);
+  return Counted;
 }
 
 // Whether the pointer shows nothing: its cursor image has no pixel that is not fully transparent. False

@@ -347,6 +347,15 @@ TEST_F(QuickPopupTest, AClickOnAnItemChoosesItAndAClickOutsideCloses) {
   EXPECT_TRUE(Chosen.empty());
 }
 
+// As a combo opens its list on the press: the release of that press comes outside the menu, and a press made
+// inside during the last opening does not count.
+TEST_F(QuickPopupTest, TheReleaseOfThePressThatOpenedTheMenuAgainDoesNotCloseIt) {
+  Add(u"One");
+  Run({ClickItem(0, 0)});
+  Run({[] { sys::InjectMouseButton(0, false, {150, 80}); }, ClickItem(0, 0)});
+  EXPECT_EQ(Chosen, (std::vector<std::u16string>{u"One", u"One"}));
+}
+
 TEST_F(QuickPopupTest, HoveringAnItemWithChildrenOpensItsSubmenuAfterTheDelay) {
   sys::SetManualClock(true);
   Add(u"One");
