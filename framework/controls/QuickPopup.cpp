@@ -134,7 +134,6 @@ void TQuickPopupMenu::PopupAt(int X, int Y, TMenuItem* Item, TComponent* Compone
   TheOpenMenu = this;
   PressedButton = mbtNone;  // a press of the last session would make the opening release close the menu
   sys::GetCursorPos(&OpenPoint);
-  PressedButton = mbtNone;  // a press inside during the last opening must not close this one
   TQuickPopupMenuWindow* First = OpenWindow(Item ? Item : Items(), {X, Y}, nullptr, -1);
   if (First) {
     if (sys::GetCapture()) sys::SetCapture(First->Handle());

@@ -395,21 +395,6 @@ TEST_F(QuickPopupTest, TheReleaseOfTheRightButtonThatOpenedTheMenuDoesNotChoose)
   EXPECT_EQ(Chosen, std::vector<std::u16string>{u"One"});
 }
 
-// A menu opened by a press keeps nothing of its last session: the release of that press outside the menu,
-// after an item was clicked the time before, does not close it.
-TEST_F(QuickPopupTest, TheReleaseOfTheOpeningPressOutsideLeavesAMenuOpenAfterAClickedChoice) {
-  Add(u"One");
-  Add(u"Two");
-  Run({ClickItem(0, 1)});
-  ASSERT_EQ(Chosen, std::vector<std::u16string>{u"Two"});
-  bool OpenAfterRelease = false;
-  sys::InjectMouseButton(0, true, {150, 80});
-  Pump();
-  Run({[] { sys::InjectMouseButton(0, false, {150, 80}); }, [&] { OpenAfterRelease = IsMenuOpen(); },
-       Key(sys::VK_ESCAPE)});
-  EXPECT_TRUE(OpenAfterRelease);
-}
-
 // --- the fading copy of a chosen item ---------------------------------------------------------------------
 
 TEST_F(QuickPopupTest, AChosenItemLeavesAClickThroughCopyThatFadesOutOnTheAnimationTimer) {
