@@ -39,7 +39,7 @@ quietly() {
 }
 
 # fetch NAME: downloads and unpacks a source package (Debian's patches applied) into an empty work
-# folder; prints the unpacked tree.
+# folder; prints the unpacked tree. apt has checked the files against the signed index already.
 fetch() {
   rm -rf "${work:?}/$1" && mkdir -p "$work/$1"
   if ! (cd "$work/$1" && apt-get source --download-only "$1" > fetch.log 2>&1); then
@@ -161,7 +161,7 @@ build_googletest() {
 
 package_version() { dpkg-query -W -f='${Version}' "$1"; }
 
-# In dependency order: a library is built after those it links.
+# In dependency order: a library is built after those it links (AGG links none).
 libraries=(zlib libpng1.6 freetype harfbuzz benchmark googletest agg)
 for name in "${libraries[@]}"; do
   if [ "$name" = googletest ]; then version=$(package_version googletest); else version=$(source_version "$name"); fi

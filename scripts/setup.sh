@@ -31,6 +31,8 @@ $win32 && packages+=(
   g++-mingw-w64-i686 g++-mingw-w64-i686-posix wine wine32:i386 fonts-wine googletest dpkg-dev
 )
 
+sources_file=/etc/apt/sources.list.d/trovanella-deb-src.sources
+
 sudo_if_needed() { if [ "$(id -u)" -ne 0 ]; then sudo "$@"; else "$@"; fi; }
 
 # The deb-src entries of the main archive: its own deb entries with their options, for this release's
@@ -78,7 +80,6 @@ debian_source_entries() {
     }' "${stanzas[@]}"
   fi
 }
-sources_file=/etc/apt/sources.list.d/trovanella-deb-src.sources
 
 missing=()
 for p in "${packages[@]}"; do
