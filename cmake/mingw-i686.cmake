@@ -8,6 +8,7 @@ set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
 set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 # SSE arithmetic keeps float results equal to those of the Linux builds.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
 # Statically linked, so the libraries import only system libraries.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
