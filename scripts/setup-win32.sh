@@ -116,30 +116,20 @@ build_harfbuzz() {
   flatten_pc harfbuzz
 }
 
-# Only the core library of AGG (no controls, no platform support, no font engines), laid out as
-# Debian's libagg-dev: headers under include/agg2, found through libagg.pc.
+# AGG: the archive serves no sources of it, so the target gets Debian's installed headers (libagg-dev,
+# platform-neutral) and the companion library compiles the few non-inline members it uses itself.
+# libagg.pc therefore names no library.
 build_agg() {
-  local src version=$1
-  src=$(fetch agg)
-  mkdir -p "$src/build" "$deps/include/agg2" "$deps/lib/pkgconfig"
-  local objects=()
-  for cpp in "$src"/src/agg_*.cpp; do
-    local object=$src/build/$(basename "$cpp" .cpp).o
-    quietly "$src/build.log" $host-g++-posix $cflags -I"$src/include" -c "$cpp" -o "$object"
-    objects+=("$object")
-  done
-  rm -f "$deps/lib/libagg.a"
-  $host-ar rcs "$deps/lib/libagg.a" "${objects[@]}"
-  cp -r "$src"/include/. "$deps/include/agg2/"
+  local version=${1#*:}
+  rm -rf "$deps/include/agg2" && mkdir -p "$deps/include/agg2" "$deps/lib/pkgconfig"
+  cp -r /usr/include/agg2/. "$deps/include/agg2/"
   cat > "$deps/lib/pkgconfig/libagg.pc" <<EOF
 prefix=$deps
 includedir=\${prefix}/include/agg2
-libdir=\${prefix}/lib
 
 Name: libagg
-Description: Anti-Grain Geometry, the core library
+Description: Anti-Grain Geometry, headers only
 Version: ${version%%-r*}
-Libs: -L\${libdir} -lagg
 Cflags: -I\${includedir}
 EOF
 }
@@ -159,12 +149,16 @@ build_googletest() {
   cmake_install "$work/googletest/tree"
 }
 
-package_version() { dpkg-query -W -f='${Version}' "$1"; }
+package_version() { dpkg-query -W -f='${Version}\n' "$1" | head -n 1; }
 
 # In dependency order: a library is built after those it links (AGG links none).
 libraries=(zlib libpng1.6 freetype harfbuzz benchmark googletest agg)
 for name in "${libraries[@]}"; do
-  if [ "$name" = googletest ]; then version=$(package_version googletest); else version=$(source_version "$name"); fi
+  case $name in
+    googletest) version=$(package_version googletest) ;;
+    agg) version=$(package_version libagg-dev) ;;
+    *) version=$(source_version "$name") ;;
+  esac
   if [ -z "$version" ]; then
     echo "setup-win32: apt knows no source package $name (run scripts/setup.sh win32)" >&2
     exit 1
