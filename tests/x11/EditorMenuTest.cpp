@@ -35,22 +35,24 @@ struct Box {
 constexpr Box BaseKeySelect = {64, 275, 36, 22}, ModeSelect = {425, 275, 132, 22}, EnableBox = {700, 347, 66, 17};
 constexpr int ComboBorder = 1;
 
-// The open menu's window: the one override-redirect top-level window that is mapped, once there is one;
-// 0 x 0 when patience runs out.
-Geometry OpenMenu(const std::string& DisplayName) {
-  const auto Deadline = Clock::now() + Patience;
-  do {
-    for (const TopLevelWindow& W : trovanella_test::TopLevelWindows(DisplayName))
-      if (W.OverrideRedirect && W.Viewable) return {W.X, W.Y, W.Width, W.Height};
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (Clock::now() < Deadline);
-  return {};
-}
-
 std::vector<unsigned long> TopLevelIds(const std::string& DisplayName) {
   std::vector<unsigned long> Ids;
   for (const TopLevelWindow& W : trovanella_test::TopLevelWindows(DisplayName)) Ids.push_back(W.Id);
   return Ids;
+}
+
+// The menu's window that the last input opened: a mapped override-redirect top-level window that was not
+// there before it (the fading copy of an item chosen before may still be), once there is one; 0 x 0 when
+// patience runs out.
+Geometry OpenMenu(const std::string& DisplayName, const std::vector<unsigned long>& Before) {
+  const auto Deadline = Clock::now() + Patience;
+  do {
+    for (const TopLevelWindow& W : trovanella_test::TopLevelWindows(DisplayName))
+      if (W.OverrideRedirect && W.Viewable && std::find(Before.begin(), Before.end(), W.Id) == Before.end())
+        return {W.X, W.Y, W.Width, W.Height};
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (Clock::now() < Deadline);
+  return {};
 }
 
 // The top-level windows once they are those wanted (the menu closes after the input), or as they are when
@@ -146,9 +148,10 @@ TEST_F(HostEditorTest, CombosParameterMenusAndTheCheckBoxEditTheParametersAsTheS
   std::vector<std::string> Lines;
   for (const Action& A : Actions) {
     SCOPED_TRACE(A.What);
+    const std::vector<unsigned long> Shown = TopLevelIds(Name);
     Xdotool(Name, At(G.X + A.X, G.Y + A.Y, A.Button));
     if (A.Items > 0) {
-      const Geometry Menu = OpenMenu(Name);
+      const Geometry Menu = OpenMenu(Name, Shown);
       ASSERT_EQ(Menu.X, G.X + A.MenuX);
       ASSERT_EQ(Menu.Y, G.Y + A.MenuY);
       ASSERT_EQ(Menu.Height, MenuHeight(A.Margin, A.Items)) << "laid out as the menu look says";
@@ -199,7 +202,7 @@ TEST_F(HostEditorTest, TheParameterMenuIsAnOverrideRedirectWindowThatKeysNavigat
   for (const auto& Closing : Closings) {
     SCOPED_TRACE(Closing.What);
     Xdotool(Name, At(PressX, PressY, "click 3"));
-    const Geometry Menu = OpenMenu(Name);
+    const Geometry Menu = OpenMenu(Name, Before);
     ASSERT_EQ(Menu.X, PressX) << "a top-level window of its own, where the pointer is";
     ASSERT_EQ(Menu.Y, PressY);
     ASSERT_EQ(Menu.Height, MenuHeight(ParameterMenuMargin, 4));
