@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Clock.h"
 #include "Cursors.h"
@@ -18,7 +19,7 @@ using namespace fixtures;
 
 namespace {
 
-constexpr int Left = 0, Right = 1, Middle = 2;
+constexpr int Left = 0, Right = 1, Middle = 2, X1 = 3, X2 = 4;
 
 // Wheels on an editor panel (which hands the mouse wheel to the control under the pointer), in a host
 // window moved well inside the screen so that drags have room on every side.
@@ -249,6 +250,58 @@ TEST_F(SelectorInputTest, HotSidesStepAtOnceAndRepeatAtTheRangesRates) {
     EXPECT_EQ(W->Cursor(), crHandPoint);
     EXPECT_EQ(Events.Releases, 1);
     Events = {};
+    delete W;
+  }
+  sys::SetManualClock(false);
+}
+
+TEST_F(SelectorInputTest, TheExtraButtonsStepDownAndUpWithRepeatAndShiftRepeatsTwiceAsFast) {
+  struct TCase {
+    int Button;
+    bool Shift;
+    int32_t Max, First, Period, Step;
+  };
+  // X1 steps down, X2 up, wherever the pointer is; Shift makes the hot side 33, which halves both delays.
+  sys::SetManualClock(true);
+  for (const TCase& C : {TCase{X1, false, 32, 240, 60, -1}, TCase{X2, false, 32, 240, 60, 1},
+                         TCase{X2, false, 100, 30, 30, 1}, TCase{X2, true, 32, 120, 30, 1},
+                         TCase{X1, true, 100, 15, 15, -1}}) {
+    TBaseVectorWheel* W = Wheel(0, C.Max, 20);
+    // A drag the other way before leaves its start value in the stepping's path, where it must not stop.
+    Button(Left, true, At(50, 20));
+    MoveTo(At(50, 20 + 2 * C.Step));
+    Button(Left, false, At(50, 20 + 2 * C.Step));
+    const int32_t From = 20 - 2 * C.Step;
+    ASSERT_EQ(W->Value(), From);
+    Events = {};
+    if (C.Shift) Keys({sys::VK_SHIFT}, true);
+    Button(C.Button, true, At(50, 20));
+    const std::string Case = std::to_string(C.Button) + (C.Shift ? " shift " : " ") + std::to_string(C.Max);
+    EXPECT_EQ(W->DragState, 3) << Case;
+    EXPECT_EQ(ShowCount(), -1) << Case << ": the cursor hides while an extra button steps";
+    EXPECT_EQ(W->Value(), From + C.Step) << Case << ": the first step comes with the press";
+    auto Advance = [](int Ms) {
+      sys::AdvanceClock(Ms * 1000);
+      Pump();
+    };
+    Advance(C.First - 1);
+    EXPECT_EQ(W->Value(), From + C.Step) << Case;
+    Advance(1);
+    EXPECT_EQ(W->Value(), From + 2 * C.Step) << Case;
+    for (int Repeat = 0; Repeat < 3; ++Repeat) Advance(C.Period);
+    EXPECT_EQ(W->Value(), From + 5 * C.Step) << Case << ": past the drag's start value";
+    MoveTo(At(80, 60));
+    EXPECT_EQ(W->Value(), From + 5 * C.Step) << Case << ": moving the pointer does not drag";
+    Button(C.Button, false, At(80, 60));
+    if (C.Shift) Keys({sys::VK_SHIFT}, false);
+    Advance(C.Period * 4);
+    EXPECT_EQ(W->Value(), From + 5 * C.Step) << Case << ": the release stops the repeat";
+    EXPECT_EQ(W->DragState, 0);
+    EXPECT_EQ(ShowCount(), 0);
+    EXPECT_EQ(CursorPos(), At(50, 20)) << Case << ": the cursor comes back where it was pressed";
+    EXPECT_EQ(sys::GetCapture(), nullptr);
+    EXPECT_EQ(Events.Releases, 1);
+    EXPECT_EQ(Events.Changes, 5);
     delete W;
   }
   sys::SetManualClock(false);
