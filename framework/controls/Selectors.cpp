@@ -754,8 +754,9 @@ void TCustomWheel::DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) 
 
 void TCustomWheel::DoTouch(TTouchEngine& Engine) {
   if (Engine.TouchCount() == 0) return;
-  const TTouchRecord& Contact = Engine.TouchAt(0);
+  TTouchRecord& Contact = Engine.TouchAt(0);
   if (TouchIsDown(Contact) && DragState != -1) {
+    TouchAcceptDown(Contact);  // the sideways distance counts from here
     if (KeyDown(sys::VK_MENU) && HasDefault()) return ResetToDefault();
     SetPressed(true);
     DragState = -1;
