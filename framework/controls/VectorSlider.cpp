@@ -705,6 +705,7 @@ struct TKnobLayers {
   TKnobLook Look;
   int Left = 0, Top = 0;  // the bitmaps' corner from the centre's pixel
   std::vector<std::unique_ptr<TDIB>> Layers;
+  std::vector<TRect> Used;  // each layer's pixels that are not transparent
 };
 
 namespace {
@@ -743,6 +744,20 @@ void DrawKnobLayer(TDIB& B, TAggVector& V, const TKnobLook& K, double CX, double
   }
 }
 
+// The smallest rectangle holding every pixel of B that is not transparent.
+TRect UsedPart(const TDIB& B) {
+  TRect Used = Rect(B.Width(), B.Height(), 0, 0);
+  for (int Y = 0; Y < B.Height(); ++Y) {
+    const auto* Row = reinterpret_cast<const uint32_t*>(B.PixelPtr(0, Y));
+    for (int X = 0; X < B.Width(); ++X) {
+      if (Row[X] == 0) continue;
+      Used = Rect(std::min<int>(Used.left, X), std::min<int>(Used.top, Y), std::max<int>(Used.right, X + 1),
+                  std::max<int>(Used.bottom, Y + 1));
+    }
+  }
+  return Used;
+}
+
 std::unique_ptr<TKnobLayers> MakeKnobLayers(const TKnobLook& Look) {
   auto Knob = std::make_unique<TKnobLayers>();
   Knob->Look = Look;
@@ -757,32 +772,43 @@ std::unique_ptr<TKnobLayers> MakeKnobLayers(const TKnobLook& Look) {
       V->ResetTransform();
       DrawKnobLayer(*B, *V, Look, Look.PhaseX + Reach, Look.PhaseY + Reach, Layer);
     }
+    Knob->Used.push_back(UsedPart(*B));
     Knob->Layers.push_back(std::move(B));
   }
   return Knob;
 }
 
-// Blends Layer with its corner at X, Y as the renderer blends premultiplied sources (8-bit, rounded), or
-// adds it with saturation as the highlight is drawn.
-void BlendLayer(TDIB& Target, const TDIB& Layer, int X, int Y, bool Add) {
+// Two 8-bit channels in each 16-bit lane of a word: the renderer's rounded Channel * A / 255 of both, and a
+// sum saturated at 255.
+uint32_t LaneMultiply(uint32_t Lanes, uint32_t A) {
+  const uint32_t T = Lanes * A + 0x00800080;
+  return ((T + ((T >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+}
+uint32_t LaneSaturate(uint32_t Sum) { return (Sum | (0x01000100 - ((Sum >> 8) & 0x00010001))) & 0x00FF00FF; }
+
+// One pixel of a layer over one of the slider, as the renderer blends premultiplied 8-bit sources
+// (D + S - D * A / 255 on each channel), or added with saturation as the highlight is drawn.
+uint32_t Blended(uint32_t D, uint32_t S, bool Add) {
+  constexpr uint32_t Even = 0x00FF00FF;
+  if (Add) return LaneSaturate((D & Even) + (S & Even)) | LaneSaturate(((D >> 8) & Even) + ((S >> 8) & Even)) << 8;
+  const uint32_t A = S >> 24;
+  if (A == 255) return S;
+  return D + S - (LaneMultiply(D & Even, A) | LaneMultiply((D >> 8) & Even, A) << 8);
+}
+
+// Blends the used part of Layer, its corner at X, Y, within the slider bitmap's clip.
+void BlendLayer(TDIB& Target, const TDIB& Layer, const TRect& Used, int X, int Y, bool Add) {
   const TRect Pixels = Rect(-Target.OriginX, -Target.OriginY, Target.Width() - Target.OriginX,
                             Target.Height() - Target.OriginY);
-  TRect Area = Rect(X, Y, X + Layer.Width(), Y + Layer.Height());
+  TRect Area = Rect(X + Used.left, Y + Used.top, X + Used.right, Y + Used.bottom);
   const TRect Clip = Target.GetClipRect();
   sys::IntersectRect(&Area, &Area, &Clip);
   sys::IntersectRect(&Area, &Area, &Pixels);
-  const auto Multiply = [](unsigned A, unsigned B) {
-    const unsigned T = A * B + 128;
-    return ((T >> 8) + T) >> 8;
-  };
   for (int Row = Area.top; Row < Area.bottom; ++Row) {
-    uint8_t* D = Target.PixelPtr(Area.left, Row);
-    const uint8_t* S = Layer.PixelPtr(Area.left - X, Row - Y);
-    for (int Col = Area.left; Col < Area.right; ++Col, D += 4, S += 4) {
-      if ((S[0] | S[1] | S[2] | S[3]) == 0) continue;
-      for (int K = 0; K < 4; ++K)
-        D[K] = static_cast<uint8_t>(Add ? std::min(255u, 0u + D[K] + S[K]) : D[K] + S[K] - Multiply(D[K], S[3]));
-    }
+    auto* D = reinterpret_cast<uint32_t*>(Target.PixelPtr(Area.left, Row));
+    const auto* S = reinterpret_cast<const uint32_t*>(Layer.PixelPtr(Area.left - X, Row - Y));
+    for (int I = 0; I < Area.right - Area.left; ++I)
+      if (S[I] != 0) D[I] = Blended(D[I], S[I], Add);
   }
 }
 
@@ -802,8 +828,8 @@ void TVectorSlider::PaintKnob(TSliderPaint& P) {
                        FHandleStyle};
   if (!FKnob || !(FKnob->Look == Look)) FKnob = MakeKnobLayers(Look);
   for (size_t I = 0; I < FKnob->Layers.size(); ++I)
-    BlendLayer(P.Bitmap, *FKnob->Layers[I], static_cast<int>(X) + FKnob->Left, static_cast<int>(Y) + FKnob->Top,
-               I == klHighlight);
+    BlendLayer(P.Bitmap, *FKnob->Layers[I], FKnob->Used[I], static_cast<int>(X) + FKnob->Left,
+               static_cast<int>(Y) + FKnob->Top, I == klHighlight);
 }
 
 // The rectangular caps: a body with a waist, a border band and a middle groove, shaded across the rail.
