@@ -415,7 +415,7 @@ TEST_F(SelectorInputTest, ADragEndsCleanlyWhenAnotherWindowTakesTheCapture) {
 }
 
 TEST_F(SelectorInputTest, AWheelDestroyedDuringADragShowsTheCursorAndLetsTheMouseGo) {
-  for (int Which : {Left, Right}) {
+  for (int Which : {Left, Right, X2}) {
     TBaseVectorWheel* W = Wheel();
     Button(Which, true, At(50, 20));
     MoveTo(At(50, 10));
