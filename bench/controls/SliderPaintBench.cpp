@@ -58,7 +58,11 @@ void BM_SliderPaint(benchmark::State& State) {
   S->GetRect_Outside(Outside);
   Sheet.IntersectClip(Outside, 1);
   S->QuickCanvas()->DIB = &Sheet;
+  // The knob keeps its layers while its look stays; a handle colour one step off every other time makes
+  // each paint draw it from scratch.
+  int Paints = 0;
   for (auto _ : State) {
+    S->SetHandleColor(3815216 + (++Paints & 1));
     Sheet.FillRect(Outside, Panel, 256);
     S->Paint();
     benchmark::ClobberMemory();

@@ -9,7 +9,9 @@
 //   first complete paint, and one change of its highlighted entry, against the full repaint.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "Application.h"
 #include "DIBmp.h"
@@ -149,6 +151,14 @@ BENCHMARK(BM_MapViewPaintAlone)->Unit(benchmark::kMicrosecond);
   PumpAll();
 }
 
+// The press lights the slider's highlight; its rise is the animation's cost, not the steps'.
+void SettleHighlight(const TVectorSlider& Slider) {
+  for (int Wait = 0; Wait < 400 && Slider.FXLevel() < 1; ++Wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PumpAll();
+  }
+}
+
 void BM_OffsetSliderDragStep(benchmark::State& State) {
   TShownEditor Editor;
   if (!Usable(Editor, State)) return;
@@ -158,6 +168,7 @@ void BM_OffsetSliderDragStep(benchmark::State& State) {
   sys::InjectMouseMove(Press);
   sys::InjectMouseButton(0, true, Press);
   PumpAll();
+  SettleHighlight(Slider);
   const int Before = Editor.Events.Edits;
   bool Out = false;
   for (auto _ : State) {

@@ -570,7 +570,11 @@ void TCustomWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
   if (Precise && PauseMarkMode() > 0) RedrawValue();
   SetPressed(true);
   SidewaysSum = 0;
-  if (Shift.Contains(ssShift)) HotSide = 0;
+  if (Button == mbX1 || Button == mbX2) {
+    StepWithExtraButton(Button == mbX1 ? -1 : 1, Shift);
+  } else if (Shift.Contains(ssShift)) {
+    HotSide = 0;
+  }
   if (HotSide == 0) {
     if (!BeginRelativeCapture(ClientToScreen(Point(X, Y)), Shift)) return;
     if (FOptions.Contains(wwFixedMoveSpeed)) SetRelativeCaptureMultiplier(1);
@@ -579,9 +583,18 @@ void TCustomWheel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
     BeginValueDrag();
     if (FLinkedWheel) FLinkedWheel->BeginValueDrag();
   } else {
-    BeginHotSideStepping();
+    BeginHotSideStepping(ClientToScreen(Point(X, Y)), Shift);
   }
   if (FFXWhen == FX_OnOver) LightFX(true);
+}
+
+// The extra buttons step down (X1) or up (X2) wherever the pointer is, Shift repeating faster. There is no
+// value under the pointer to stop at, so a stop left by an earlier drag goes.
+void TCustomWheel::StepWithExtraButton(int32_t Direction, TShiftState Shift) {
+  HotSide = Direction;
+  if (Shift.Contains(ssShift)) HotSide += static_cast<int32_t>(std::nearbyint(Direction * 32 * DisplayScale()));
+  DragStartValue = NoDefault;
+  DragState = 1;
 }
 
 // Middle click, or Alt or a touch double tap with a default: the press is a reset and ends here.
@@ -611,12 +624,16 @@ bool TCustomWheel::JumpOnPress(TMouseButton Button, TShiftState Shift, int X, in
   return false;
 }
 
-// Fast clicks repeat the steps instead of making double clicks.
-void TCustomWheel::BeginHotSideStepping() {
+// Fast clicks repeat the steps instead of making double clicks. A hot side shows its cursor; an extra
+// button, which steps wherever the pointer is, hides it as a drag does.
+void TCustomWheel::BeginHotSideStepping(TPoint Screen, TShiftState Shift) {
   Precise = true;
   DragState += 2;
   ControlStyle.Exclude(csDoubleClicks);
-  SetHotCursor();
+  if (DragState == 2)
+    SetHotCursor();
+  else
+    BeginRelativeCapture(Screen, Shift);
   int32_t Interval = GetRepeatInterval(1);
   RepeatStep(Interval);
   StartSharedTimer(Interval, TNotifyEvent::Bind<&TCustomWheel::RepeatTick>(this));
@@ -737,8 +754,9 @@ void TCustomWheel::DoGesture(const TGestureEventInfo& EventInfo, bool& Handled) 
 
 void TCustomWheel::DoTouch(TTouchEngine& Engine) {
   if (Engine.TouchCount() == 0) return;
-  const TTouchRecord& Contact = Engine.TouchAt(0);
+  TTouchRecord& Contact = Engine.TouchAt(0);
   if (TouchIsDown(Contact) && DragState != -1) {
+    TouchAcceptDown(Contact);  // the sideways distance counts from here
     if (KeyDown(sys::VK_MENU) && HasDefault()) return ResetToDefault();
     SetPressed(true);
     DragState = -1;

@@ -101,7 +101,8 @@ class TCustomSelector : public TQuickGraphicControl {
 // zones and jump positions. A press, in order:
 //   1. middle click, or Alt (or a touch double tap) with a default: reset, and nothing more;
 //   2. right click (without PopupMenu) or Ctrl over a hot side: jump to GetValueAtPoint when it gives one;
-//   3. over a hot side: step at once and repeat on the shared timer (GetRepeatInterval);
+//   3. over a hot side, or with an extra button (X1 down, X2 up; Shift faster): step at once and repeat on
+//      the shared timer (GetRepeatInterval);
 //   4. elsewhere: a relative drag with the cursor hidden and re-centred (Ctrl: slow motion).
 // The release (or the loss of the capture, or the wheel's destruction) ends either, with the cursor shown
 // again where the drag began (the origin of the relative capture).
@@ -233,7 +234,8 @@ class TCustomWheel : public TCustomSelector, public TTouchTarget {
  private:
   bool ResetOnPress(TMouseButton Button, TShiftState Shift, int X, int Y);
   bool JumpOnPress(TMouseButton Button, TShiftState Shift, int X, int Y);
-  void BeginHotSideStepping();
+  void StepWithExtraButton(int32_t Direction, TShiftState Shift);
+  void BeginHotSideStepping(TPoint Screen, TShiftState Shift);
   void RepeatTick(TObject* Sender);
   void DragLinked(TShiftState Shift, double Main, double Side);
   double DisplayScale() const;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include "AggVector.h"
 #include "AllTools.h"
@@ -55,6 +58,8 @@ TVectorSlider::TVectorSlider(TComponent* AOwner) : TBaseVectorWheel(AOwner) {
   SetQuickFlags(FQuickFlags | qfNoFlicker | qfNoCanvasHandle | qfTransparent);
   UpdateLayout();
 }
+
+TVectorSlider::~TVectorSlider() = default;
 
 void TVectorSlider::SetColorOf(int Index, TColor Value) {
   if (Index < 0 || Index > 3) return;
@@ -680,38 +685,151 @@ void TVectorSlider::PaintHandle(TSliderPaint& P) {
   }
 }
 
+// --- the round knobs' layers ---
+
+// What a round knob's pixels depend on besides its whole-pixel place.
+struct TKnobLook {
+  double PhaseX = 0, PhaseY = 0;  // the centre within its pixel
+  double R = 0, LW = 0, Reach = 0;
+  uint32_t Base = 0, Body = 0;
+  float FX = 0;
+  TVectorSliderHandleStyle Style = VSH_None;
+  bool operator==(const TKnobLook&) const = default;
+};
+
+// A knob's layers (shadow, rim, face, light, highlight), each drawn alone into a transparent bitmap. Each
+// is the source of one blend whatever lies below it, so blending them in turn onto the slider, as the
+// renderer blends, gives the very pixels that drawing them there gives, without rasterising and shading
+// them again while the look stays (a drag only moves the knob by whole pixels).
+struct TKnobLayers {
+  TKnobLook Look;
+  int Left = 0, Top = 0;  // the bitmaps' corner from the centre's pixel
+  std::vector<std::unique_ptr<TDIB>> Layers;
+  std::vector<TRect> Used;  // each layer's pixels that are not transparent
+};
+
+namespace {
+
+enum TKnobLayer { klShadow, klRim, klFace, klLight, klHighlight, klCount };
+
+void DrawKnobLayer(TDIB& B, TAggVector& V, const TKnobLook& K, double CX, double CY, int Layer) {
+  const bool Soft = K.Style == VSH_SoftBumpKnob, Second = K.Style == VSH_ChromeKnob2;
+  const double R = K.R, Rim = std::max(0.8 * K.LW, 1.4);
+  V.NoLine();
+  switch (Layer) {
+    case klShadow:
+      V.SetFillColor(0x48000000);
+      return V.Ellipse(CX, CY + K.Reach, std::max(R - K.LW / 2, 0.0), R + K.Reach);
+    case klRim:  // the body shows as the rim around the lit face
+    case klFace:
+      V.SetLineColor(K.Body);
+      V.SetGradient(CX, CY - R, CX, CY + R, 0);
+      B.GradientShade(K.Base, 0, Soft ? 24 : 20, Soft ? -28 : -32, Soft ? 0.05 : 0, 0);
+      if (Layer == klRim)
+        V.NoFill();
+      else
+        V.NoLine();
+      return B.KnobCap(CX, CY, R - Rim, Rim);
+    case klLight:
+      V.SetGradientRadius(0);
+      V.SetRadialGradient(CX, CY - 0.15 * R, 0.7 * R, 0, 0, 1, 0);
+      B.GradientShade(K.Base, 0, Soft ? -8 : -12, Soft ? 60 : 56, 0, 0);
+      return V.Ellipse(CX, CY, 0.62 * R, 0.62 * R);
+    default:
+      B.SetPixelMode(pmAdd);
+      B.FillShadedDisc(0xFFFFFFFF, 2, static_cast<float>(CX - 0.5), static_cast<float>(CY - 0.5), 0,
+                       static_cast<float>(R - Rim), 0.25f + 0.05f * K.FX, Second ? 12 : 10,
+                       Second ? K.FX * std::numbers::pi_v<float> / 2 : 0, 1, 0.2f, Second ? 0 : -0.2f * K.FX);
+      return B.SetPixelMode(pmCopy);
+  }
+}
+
+// The smallest rectangle holding every pixel of B that is not transparent.
+TRect UsedPart(const TDIB& B) {
+  TRect Used = Rect(B.Width(), B.Height(), 0, 0);
+  for (int Y = 0; Y < B.Height(); ++Y) {
+    const auto* Row = reinterpret_cast<const uint32_t*>(B.PixelPtr(0, Y));
+    for (int X = 0; X < B.Width(); ++X) {
+      if (Row[X] == 0) continue;
+      Used = Rect(std::min<int>(Used.left, X), std::min<int>(Used.top, Y), std::max<int>(Used.right, X + 1),
+                  std::max<int>(Used.bottom, Y + 1));
+    }
+  }
+  return Used;
+}
+
+std::unique_ptr<TKnobLayers> MakeKnobLayers(const TKnobLook& Look) {
+  auto Knob = std::make_unique<TKnobLayers>();
+  Knob->Look = Look;
+  const int Reach = static_cast<int>(std::ceil(Look.R)) + 3;
+  Knob->Left = Knob->Top = -Reach;
+  const int W = 2 * Reach + 1, H = 2 * Reach + 1 + static_cast<int>(std::ceil(2 * Look.Reach));
+  for (int Layer = 0; Layer < klCount; ++Layer) {
+    auto B = std::make_unique<TDIB>(W, H, 32, true);
+    for (int Y = 0; Y < H; ++Y) std::memset(B->PixelPtr(0, Y), 0, static_cast<size_t>(W) * 4);
+    B->SetClipRect(Rect(0, 0, W, H), 1);
+    if (TAggVector* V = B->Vector()) {
+      V->ResetTransform();
+      DrawKnobLayer(*B, *V, Look, Look.PhaseX + Reach, Look.PhaseY + Reach, Layer);
+    }
+    Knob->Used.push_back(UsedPart(*B));
+    Knob->Layers.push_back(std::move(B));
+  }
+  return Knob;
+}
+
+// Two 8-bit channels in each 16-bit lane of a word: the renderer's rounded Channel * A / 255 of both, and a
+// sum saturated at 255.
+uint32_t LaneMultiply(uint32_t Lanes, uint32_t A) {
+  const uint32_t T = Lanes * A + 0x00800080;
+  return ((T + ((T >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+}
+uint32_t LaneSaturate(uint32_t Sum) { return (Sum | (0x01000100 - ((Sum >> 8) & 0x00010001))) & 0x00FF00FF; }
+
+// One pixel of a layer over one of the slider, as the renderer blends premultiplied 8-bit sources
+// (D + S - D * A / 255 on each channel), or added with saturation as the highlight is drawn.
+uint32_t Blended(uint32_t D, uint32_t S, bool Add) {
+  constexpr uint32_t Even = 0x00FF00FF;
+  if (Add) return LaneSaturate((D & Even) + (S & Even)) | LaneSaturate(((D >> 8) & Even) + ((S >> 8) & Even)) << 8;
+  const uint32_t A = S >> 24;
+  if (A == 255) return S;
+  return D + S - (LaneMultiply(D & Even, A) | LaneMultiply((D >> 8) & Even, A) << 8);
+}
+
+// Blends the used part of Layer, its corner at X, Y, within the slider bitmap's clip.
+void BlendLayer(TDIB& Target, const TDIB& Layer, const TRect& Used, int X, int Y, bool Add) {
+  const TRect Pixels = Rect(-Target.OriginX, -Target.OriginY, Target.Width() - Target.OriginX,
+                            Target.Height() - Target.OriginY);
+  TRect Area = Rect(X + Used.left, Y + Used.top, X + Used.right, Y + Used.bottom);
+  const TRect Clip = Target.GetClipRect();
+  sys::IntersectRect(&Area, &Area, &Clip);
+  sys::IntersectRect(&Area, &Area, &Pixels);
+  for (int Row = Area.top; Row < Area.bottom; ++Row) {
+    auto* D = reinterpret_cast<uint32_t*>(Target.PixelPtr(Area.left, Row));
+    const auto* S = reinterpret_cast<const uint32_t*>(Layer.PixelPtr(Area.left - X, Row - Y));
+    for (int I = 0; I < Area.right - Area.left; ++I)
+      if (S[I] != 0) D[I] = Blended(D[I], S[I], Add);
+  }
+}
+
+}  // namespace
+
 // The round knobs, drawn on the screen so that light and shadow fall from above whatever the orientation.
 void TVectorSlider::PaintKnob(TSliderPaint& P) {
   double FX0, FY0, CX, CY;
   HandleCentre(FX0, FY0);
   P.ToScreen(FX0, FY0, CX, CY);
   P.Screen();
-  const double R = KnobRadius(P.FX), LW = P.M.LineWidthF;
-  if (R <= 0) return;
-  const bool Soft = FHandleStyle == VSH_SoftBumpKnob;
-  const double Reach = P.ShadowExtent / 2.0;
-  P.V.NoLine();
-  P.V.SetFillColor(0x48000000);
-  P.V.Ellipse(CX, CY + Reach, std::max(R - LW / 2, 0.0), R + Reach);
-  const uint32_t Base = Pixel(P.HandleBase);
+  const double R = KnobRadius(P.FX);
+  if (!(R > 0)) return;
+  const double X = std::floor(CX), Y = std::floor(CY);
   const uint32_t Body = ColorToOpaquePixel(ContrastDarken(P.HandleBase, P.RailDark, 80, 60));
-  const double Rim = std::max(0.8 * LW, 1.4);
-  // The body shows as the rim around the lit face.
-  P.V.SetLineColor(Body);
-  P.V.SetGradient(CX, CY - R, CX, CY + R, 0);
-  P.Bitmap.GradientShade(Base, 0, Soft ? 24 : 20, Soft ? -28 : -32, Soft ? 0.05 : 0, 0);
-  P.Bitmap.KnobCap(CX, CY, R - Rim, Rim);
-  P.V.SetGradientRadius(0);
-  P.V.SetRadialGradient(CX, CY - 0.15 * R, 0.7 * R, 0, 0, 1, 0);
-  P.Bitmap.GradientShade(Base, 0, Soft ? -8 : -12, Soft ? 60 : 56, 0, 0);
-  P.V.NoLine();
-  P.V.Ellipse(CX, CY, 0.62 * R, 0.62 * R);
-  const bool Second = FHandleStyle == VSH_ChromeKnob2;
-  P.Bitmap.SetPixelMode(pmAdd);
-  P.Bitmap.FillShadedDisc(0xFFFFFFFF, 2, static_cast<float>(CX - 0.5), static_cast<float>(CY - 0.5), 0,
-                          static_cast<float>(R - Rim), 0.25f + 0.05f * P.FX, Second ? 12 : 10,
-                          Second ? P.FX * std::numbers::pi_v<float> / 2 : 0, 1, 0.2f, Second ? 0 : -0.2f * P.FX);
-  P.Bitmap.SetPixelMode(pmCopy);
+  const TKnobLook Look{CX - X, CY - Y, R, P.M.LineWidthF, P.ShadowExtent / 2.0, Pixel(P.HandleBase), Body, P.FX,
+                       FHandleStyle};
+  if (!FKnob || !(FKnob->Look == Look)) FKnob = MakeKnobLayers(Look);
+  for (size_t I = 0; I < FKnob->Layers.size(); ++I)
+    BlendLayer(P.Bitmap, *FKnob->Layers[I], FKnob->Used[I], static_cast<int>(X) + FKnob->Left,
+               static_cast<int>(Y) + FKnob->Top, I == klHighlight);
 }
 
 // The rectangular caps: a body with a waist, a border band and a middle groove, shaded across the rail.

@@ -12,10 +12,12 @@
 // control X = Width - y, so Min is at the left. The geometry is recomputed by UpdateLayout on every
 // change of bounds, handle, styles or pauses; painting only reads it. [ui-thread] throughout.
 #include <cstdint>
+#include <memory>
 
 #include "Selectors.h"
 
 struct TSliderPaint;
+struct TKnobLayers;
 
 // --- styles -------------------------------------------------------------------------------------------
 
@@ -99,6 +101,7 @@ struct TVectorSliderLayout {
 class TVectorSlider : public TBaseVectorWheel {
  public:
   explicit TVectorSlider(TComponent* AOwner);
+  ~TVectorSlider() override;
   const char16_t* ClassName() const override { return u"TVectorSlider"; }
 
   // --- properties; sizes in pixels, fractions of the handle where the name says so ---
@@ -223,6 +226,7 @@ class TVectorSlider : public TBaseVectorWheel {
   TVectorSliderPointerStyle FPointerStyle = VSP_CarvedLine;
   TVectorSliderLayout FLayout;
   bool FStripOnly = false;  // a moving handle invalidates only the strip it sweeps
+  std::unique_ptr<TKnobLayers> FKnob;  // a round knob's layers for its last look
 };
 
 // --- registration -------------------------------------------------------------------------------------

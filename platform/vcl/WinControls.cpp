@@ -452,6 +452,9 @@ void TWinControl::WndProc(TMessage& Message) {
     case sys::WM_PAINT:
       PaintHandler(Message);
       return;
+    case sys::WM_GESTURENOTIFY:
+      GestureNotify(Message);
+      break;
     case sys::WM_GESTURE:
       GestureMessage(Message);
       return;
@@ -523,13 +526,28 @@ void TWinControl::Dispatch(TMessage& Message) {
 
 // --- Touch ------------------------------------------------------------------------------------------------
 
-void TWinControl::ApplyTouch(TObject*) {
+void TWinControl::ApplyTouch(TObject*) { ConfigureGestures(Touch()); }
+
+void TWinControl::ConfigureGestures(const TTouchManager& Manager) {
   if (!FHandle) return;
-  const auto Configs = GestureConfigs(Touch());
+  const auto Configs = GestureConfigs(Manager);
   sys::SetGestureConfig(FHandle, 0, static_cast<sys::UINT>(Configs.size()), Configs.data(), sizeof(sys::GESTURECONFIG));
 }
 
-// Offers the gesture to this control, then, while unhandled and the holder lets it pass, to its parents.
+// The control a gesture at a screen point is for: the windowless child there, else this one.
+TControl* TWinControl::GestureTarget(TPoint Screen) {
+  TControl* Child = ControlAtPos(ScreenToClient(Screen), false);
+  return Child ? Child : this;
+}
+
+// A contact begins: the window takes the gestures of the control under it, which may be a windowless one.
+void TWinControl::GestureNotify(TMessage& Message) {
+  const auto* Notify = reinterpret_cast<const sys::GESTURENOTIFYSTRUCT*>(Message.LParam);
+  if (Notify) ConfigureGestures(GestureTarget(Point(Notify->ptsLocation.x, Notify->ptsLocation.y))->Touch());
+}
+
+// Offers the gesture to the control under it, then, while unhandled and the holder lets it pass, to its
+// parents.
 void TWinControl::GestureMessage(TMessage& Message) {
   const auto Gesture = reinterpret_cast<sys::HGESTUREINFO>(Message.LParam);
   sys::GESTUREINFO Info = {};
@@ -540,7 +558,7 @@ void TWinControl::GestureMessage(TMessage& Message) {
   TGestureEventInfo EventInfo{static_cast<int>(Info.dwID), {}, GestureFlags(Info.dwFlags),
                               static_cast<int>(Info.ullArguments)};
   bool Handled = false;
-  for (TControl* Target = this; Target && !Handled; Target = Target->Parent()) {
+  for (TControl* Target = GestureTarget(Screen); Target && !Handled; Target = Target->Parent()) {
     EventInfo.Location = Target->ScreenToClient(Screen);
     Target->DoGesture(EventInfo, Handled);
     if (!Target->Touch().InteractiveGestureOptions().Contains(igoParentPassthrough)) break;

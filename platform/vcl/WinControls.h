@@ -163,6 +163,9 @@ class TWinControl : public TControl {
   void ReadWindowBounds();
   bool CanMakeHandle();
   void ApplyTouch(TObject* Sender);
+  void ConfigureGestures(const TTouchManager& Manager);
+  TControl* GestureTarget(TPoint Screen);
+  void GestureNotify(TMessage& Message);
   void GestureMessage(TMessage& Message);
   bool ChildContextMenu(TMessage& Message);
   void TouchMessage(TMessage& Message);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "Clock.h"
 #include "Cursors.h"
@@ -11,6 +12,8 @@
 #include "Input.h"
 #include "Menus.h"
 #include "SelectorFixtures.h"
+#include "Touch.h"
+#include "TouchTools.h"
 #include "VectorSlider.h"
 #include "WPControl.h"
 
@@ -18,7 +21,7 @@ using namespace fixtures;
 
 namespace {
 
-constexpr int Left = 0, Right = 1, Middle = 2;
+constexpr int Left = 0, Right = 1, Middle = 2, X1 = 3, X2 = 4;
 
 // Wheels on an editor panel (which hands the mouse wheel to the control under the pointer), in a host
 // window moved well inside the screen so that drags have room on every side.
@@ -254,6 +257,58 @@ TEST_F(SelectorInputTest, HotSidesStepAtOnceAndRepeatAtTheRangesRates) {
   sys::SetManualClock(false);
 }
 
+TEST_F(SelectorInputTest, TheExtraButtonsStepDownAndUpWithRepeatAndShiftRepeatsTwiceAsFast) {
+  struct TCase {
+    int Button;
+    bool Shift;
+    int32_t Max, First, Period, Step;
+  };
+  // X1 steps down, X2 up, wherever the pointer is; Shift makes the hot side 33, which halves both delays.
+  sys::SetManualClock(true);
+  for (const TCase& C : {TCase{X1, false, 32, 240, 60, -1}, TCase{X2, false, 32, 240, 60, 1},
+                         TCase{X2, false, 100, 30, 30, 1}, TCase{X2, true, 32, 120, 30, 1},
+                         TCase{X1, true, 100, 15, 15, -1}}) {
+    TBaseVectorWheel* W = Wheel(0, C.Max, 20);
+    // A drag the other way before leaves its start value in the stepping's path, where it must not stop.
+    Button(Left, true, At(50, 20));
+    MoveTo(At(50, 20 + 2 * C.Step));
+    Button(Left, false, At(50, 20 + 2 * C.Step));
+    const int32_t From = 20 - 2 * C.Step;
+    ASSERT_EQ(W->Value(), From);
+    Events = {};
+    if (C.Shift) Keys({sys::VK_SHIFT}, true);
+    Button(C.Button, true, At(50, 20));
+    const std::string Case = std::to_string(C.Button) + (C.Shift ? " shift " : " ") + std::to_string(C.Max);
+    EXPECT_EQ(W->DragState, 3) << Case;
+    EXPECT_EQ(ShowCount(), -1) << Case << ": the cursor hides while an extra button steps";
+    EXPECT_EQ(W->Value(), From + C.Step) << Case << ": the first step comes with the press";
+    auto Advance = [](int Ms) {
+      sys::AdvanceClock(Ms * 1000);
+      Pump();
+    };
+    Advance(C.First - 1);
+    EXPECT_EQ(W->Value(), From + C.Step) << Case;
+    Advance(1);
+    EXPECT_EQ(W->Value(), From + 2 * C.Step) << Case;
+    for (int Repeat = 0; Repeat < 3; ++Repeat) Advance(C.Period);
+    EXPECT_EQ(W->Value(), From + 5 * C.Step) << Case << ": past the drag's start value";
+    MoveTo(At(80, 60));
+    EXPECT_EQ(W->Value(), From + 5 * C.Step) << Case << ": moving the pointer does not drag";
+    Button(C.Button, false, At(80, 60));
+    if (C.Shift) Keys({sys::VK_SHIFT}, false);
+    Advance(C.Period * 4);
+    EXPECT_EQ(W->Value(), From + 5 * C.Step) << Case << ": the release stops the repeat";
+    EXPECT_EQ(W->DragState, 0);
+    EXPECT_EQ(ShowCount(), 0);
+    EXPECT_EQ(CursorPos(), At(50, 20)) << Case << ": the cursor comes back where it was pressed";
+    EXPECT_EQ(sys::GetCapture(), nullptr);
+    EXPECT_EQ(Events.Releases, 1);
+    EXPECT_EQ(Events.Changes, 5);
+    delete W;
+  }
+  sys::SetManualClock(false);
+}
+
 TEST_F(SelectorInputTest, TheMouseWheelStepsWithCtrlShiftAndAltAsTheyChoose) {
   struct TCase {
     int32_t MoveSpeed;
@@ -360,7 +415,7 @@ TEST_F(SelectorInputTest, ADragEndsCleanlyWhenAnotherWindowTakesTheCapture) {
 }
 
 TEST_F(SelectorInputTest, AWheelDestroyedDuringADragShowsTheCursorAndLetsTheMouseGo) {
-  for (int Which : {Left, Right}) {
+  for (int Which : {Left, Right, X2}) {
     TBaseVectorWheel* W = Wheel();
     Button(Which, true, At(50, 20));
     MoveTo(At(50, 10));
@@ -384,6 +439,113 @@ TEST_F(SelectorInputTest, InputArrivingWhileTheOwnerDestroysTheWheelEndsTheDrag)
   EXPECT_EQ(W->Value(), 50);
   EXPECT_EQ(ShowCount(), 0);
   Button(Left, false, At(50, 10));
+}
+
+// Touches and gestures as the system delivers them to the panel's window: the touch engine hands the contact
+// to the wheel under it, and the mouse messages made from a touch are refused by the touch filter.
+class SelectorTouchTest : public SelectorInputTest {
+ protected:
+  void SetUp() override {
+    SelectorInputTest::SetUp();
+    if (!TouchEngine) InitTouchTools();
+  }
+  void TearDown() override {
+    SelectorInputTest::TearDown();
+    FinalizeTouchTools();
+  }
+  TBaseVectorWheel* TouchWheel(TTrackBarOrientation Orientation) {
+    TBaseVectorWheel* W = Wheel();
+    W->ControlStyle.Include(csTouch);
+    W->SetOrientation(Orientation);
+    return W;
+  }
+  // Contact 1 at a point of the panel.
+  void Touch(sys::DWORD Flags, TPoint Panel) {
+    sys::TOUCHINPUT Contact = {};
+    Contact.x = At(Panel.x, Panel.y).x * 100;
+    Contact.y = At(Panel.x, Panel.y).y * 100;
+    Contact.dwID = 1;
+    Contact.dwFlags = Flags | sys::TOUCHEVENTF_PRIMARY;
+    sys::InjectTouch(Panel_(), {Contact});
+    Pump();
+  }
+  void Gesture(sys::DWORD Id, sys::DWORD Flags, uint64_t Argument) {
+    sys::GESTUREINFO Info = {};
+    Info.cbSize = sizeof Info;
+    Info.dwID = Id;
+    Info.dwFlags = Flags;
+    Info.ptsLocation = {static_cast<int16_t>(At(50, 20).x), static_cast<int16_t>(At(50, 20).y)};
+    Info.ullArguments = Argument;
+    sys::InjectGesture(Panel_(), Info);
+    Pump();
+  }
+  sys::HWND Panel_() const { return Panel->Handle(); }
+  static constexpr sys::LPARAM FromTouch = static_cast<sys::LPARAM>(0xFF515780);
+};
+
+TEST_F(SelectorTouchTest, ATouchDragMovesTheValueTwoStepsAPixelAlongTheAxisAndSlowsWhenItStraysSideways) {
+  struct TCase {
+    TTrackBarOrientation Orientation;
+    TPoint To;
+    int32_t Expected;
+  };
+  // MoveSpeed 16: a contact's pixel is two steps; 40 pixels off the axis damp the motion by 2^(-68/200).
+  for (const TCase& C : {TCase{trVertical, {50, 10}, 70}, TCase{trVertical, {50, 25}, 40},
+                         TCase{trHorizontal, {60, 20}, 70}, TCase{trVertical, {90, 10}, 66}}) {
+    TBaseVectorWheel* W = TouchWheel(C.Orientation);
+    Touch(sys::TOUCHEVENTF_DOWN, {50, 20});
+    EXPECT_TRUE(W->Pressed());
+    EXPECT_EQ(W->DragState, -1);
+    Touch(sys::TOUCHEVENTF_MOVE, C.To);
+    EXPECT_EQ(W->Value(), C.Expected) << int{C.Orientation} << " " << C.To.x << "," << C.To.y;
+    EXPECT_EQ(Events.Releases, 0);
+    Touch(sys::TOUCHEVENTF_UP, C.To);
+    EXPECT_FALSE(W->Pressed());
+    EXPECT_EQ(W->DragState, 0);
+    EXPECT_EQ(Events.Releases, 1);
+    EXPECT_EQ(ShowCount(), 0) << "a touch drag never hides the cursor";
+    Events = {};
+    delete W;
+  }
+}
+
+TEST_F(SelectorTouchTest, MouseMessagesMadeFromATouchDoNotDragATouchWheel) {
+  TBaseVectorWheel* W = TouchWheel(trVertical);
+  sys::InjectMouseButton(Left, true, At(50, 20), FromTouch);
+  Pump();
+  EXPECT_EQ(W->DragState, 0);
+  EXPECT_EQ(ShowCount(), 0);
+  sys::InjectMouseMove(At(50, 10), FromTouch);
+  sys::InjectMouseButton(Left, false, At(50, 10), FromTouch);
+  Pump();
+  EXPECT_EQ(W->Value(), 50);
+  EXPECT_EQ(Events.Releases, 0);
+}
+
+TEST_F(SelectorTouchTest, InjectedZoomAndRotateGesturesDragTheWheelUnderThemAndATwoFingerTapResets) {
+  struct TCase {
+    sys::DWORD Gesture;
+    uint64_t Start, Then;
+    int32_t Expected;
+  };
+  constexpr uint64_t Eighth = 30720;  // about -pi / 8
+  for (const TCase& C : {TCase{sys::GID_ZOOM, 100, 140, 70}, TCase{sys::GID_ROTATE, 65535 / 2, Eighth, 75},
+                         TCase{sys::GID_TWOFINGERTAP, 0, 0, 20}}) {
+    TBaseVectorWheel* W = TouchWheel(trVertical);
+    W->SetDefaultValue(20);
+    Gesture(sys::GID_BEGIN, sys::GF_BEGIN, 0);
+    Gesture(C.Gesture, sys::GF_BEGIN, C.Start);
+    if (C.Gesture != sys::GID_TWOFINGERTAP) {
+      EXPECT_TRUE(W->Pressed()) << C.Gesture;
+      Gesture(C.Gesture, sys::GF_END, C.Then);
+    }
+    Gesture(sys::GID_END, sys::GF_END, 0);
+    EXPECT_EQ(W->Value(), C.Expected) << C.Gesture;
+    EXPECT_FALSE(W->Pressed());
+    EXPECT_EQ(Events.Releases, 1) << C.Gesture;
+    Events = {};
+    delete W;
+  }
 }
 
 TEST_F(SelectorInputTest, ZoomAndRotateGesturesDragAndATwoFingerTapResets) {

@@ -364,6 +364,48 @@ TEST_F(VectorSliderTest, TheEditorsSlidersMatchTheirPictures) {
   }
 }
 
+// The knob keeps its drawn layers while its look stays; whatever changed since, the slider shows what a
+// slider painted afresh in that state shows.
+TEST_F(VectorSliderTest, AKnobPaintedAgainAfterAChangeMatchesOnePaintedAfresh) {
+  struct TCase {
+    const char* Change;
+    void (*Apply)(TVectorSlider&);
+  };
+  const TCase Cases[] = {
+      {"a drag step", [](TVectorSlider& S) { Show(&S, 3); }},
+      {"the handle colour", [](TVectorSlider& S) { S.SetHandleColor(0x30A0C0); }},
+      {"the rail colour", [](TVectorSlider& S) { S.SetRailColor(0x605040); }},
+      {"the highlight", [](TVectorSlider& S) {
+         SetAnimationLevel(0);
+         S.LightFX(true);
+         SetAnimationLevel(2);
+       }},
+      {"the knob style", [](TVectorSlider& S) { S.SetHandleStyle(VSH_SoftBumpKnob); }},
+  };
+  const auto Picture = [](TVectorSlider& S) {
+    TDIB Sheet(140, 40, 32, true);
+    Sheet.FillRect(Sheet.BoundsRect(), PanelPixel, 256);
+    PaintAt(S, Sheet);
+    return std::vector<uint8_t>(Sheet.PixelPtr(0, 0), Sheet.PixelPtr(0, 0) + Sheet.Stride * 40);
+  };
+  const auto Placed = [this] {
+    TVectorSlider* S = Offset(Root);
+    S->SetBounds(8, 6, S->Width(), S->Height());
+    Show(S, -3);
+    return S;
+  };
+  for (const TCase& C : Cases) {
+    TVectorSlider* Kept = Placed();
+    Picture(*Kept);
+    C.Apply(*Kept);
+    TVectorSlider* Fresh = Placed();
+    C.Apply(*Fresh);
+    EXPECT_EQ(Picture(*Kept), Picture(*Fresh)) << C.Change;
+    delete Kept;
+    delete Fresh;
+  }
+}
+
 // Every handle style upright, every rail, ruler and pause style across, and every pointer on a cap and a knob.
 TEST_F(VectorSliderTest, EveryOtherStyleMatchesItsPicture) {
   TDIB Sheet(600, 420, 32, true);
