@@ -1,8 +1,5 @@
 #include "EditorCommands.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +12,7 @@
 #include "HostError.h"
 #include "HostWindow.h"
 #include "MidiFile.h"
+#include "NativeFiles.h"
 #include "PngWriter.h"
 #include "Session.h"
 
@@ -26,17 +24,17 @@ const std::u16string WindowTitle = u"QZT Trovanella";
 
 // Refuses an output that cannot be written before any work is done: its folder must let us make files.
 void ExpectWritable(const std::string& Path, const char* Option) {
-  const std::filesystem::path File(Path);
+  const std::filesystem::path File = portable::NativePath(Path);
   const std::filesystem::path Folder = File.has_parent_path() ? File.parent_path() : ".";
   std::error_code Error;
   if (std::filesystem::is_directory(File, Error))
     throw InputError(std::string(Option) + " " + Path + " is a folder, not a file");
-  if (::access(Folder.c_str(), W_OK | X_OK) != 0)
+  if (!portable::CanMakeFilesIn(Folder))
     throw InputError(std::string("cannot write ") + Option + " " + Path + ": " + std::strerror(errno));
 }
 
 // The backend is chosen by the first window, which may come with the plugin: choose before loading it.
-void UseWindowSystem(const char* Name) { ::setenv("TROVANELLA_DISPLAY", Name, 1); }
+void UseWindowSystem(const char* Name) { portable::SetEnvironment("TROVANELLA_DISPLAY", Name); }
 
 std::string PictureSize(const EditorPicture& Picture) {
   return std::to_string(Picture.Width) + " x " + std::to_string(Picture.Height);
@@ -111,7 +109,7 @@ int Editor(const Options& O) {
   if (!O.SaveState.empty()) ExpectWritable(O.SaveState, "--save-state");
   // Neither a reader of our output that went away nor the X server may end the program by a signal: the
   // write fails instead, and a lost server ends in the handler below, which saves the state.
-  ::signal(SIGPIPE, SIG_IGN);
+  portable::IgnoreBrokenPipes();
   EditorEvents Events(stdout);
   Session S(O.Plugin, Events, O.RefreshesPerBeat);
   S.LoadStateAndSettings(O.State, O.Sets);

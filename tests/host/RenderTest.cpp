@@ -15,6 +15,8 @@
 #include "HostProcess.h"
 #include "MidiFile.h"
 #include "MidiFixtures.h"
+#include "Modules.h"
+#include "Unicode.h"
 
 namespace fs = std::filesystem;
 
@@ -350,5 +352,20 @@ TEST_F(RenderTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
     EXPECT_NE(R.Output.find(Part), std::string::npos) << Arguments << "\n" << R.Output;
     std::ifstream Kept(In("keep.mid"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Kept), {}), "precious");
+  }
+}
+
+TEST_F(RenderTest, AnUnusablePluginLibraryIsReportedWithItsCause) {
+  const std::string Missing = In("missing-plugin") + sys::Utf16ToUtf8(sys::LibraryExtension);
+  const std::pair<std::string, std::string> Cases[] = {
+      {Missing, "cannot load the plugin library " + Missing + ": the library, or one it needs, was not found"},
+      {DSP_IPPV2_PATH, std::string("the plugin library ") + DSP_IPPV2_PATH + " has no CreatePlugInstance"},
+  };
+  for (const auto& [Library, Message] : Cases) {
+    const Result R =
+        RunHost("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --plugin '" + Library + "'");
+    EXPECT_EQ(R.Status, 1) << Library << "\n" << R.Output;
+    EXPECT_NE(R.Output.find(Message), std::string::npos) << R.Output;
+    EXPECT_FALSE(fs::exists(In("out.mid")));
   }
 }
