@@ -24,7 +24,7 @@ std::vector<uint32_t> ReadPicture(const fs::path& File, int& Width, int& Height)
   png_image Image = {};
   Image.version = PNG_IMAGE_VERSION;
   std::vector<uint32_t> Pixels;
-  if (!png_image_begin_read_from_file(&Image, File.c_str())) return Pixels;
+  if (!png_image_begin_read_from_file(&Image, File.string().c_str())) return Pixels;
   Image.format = PNG_FORMAT_BGRA;
   Width = static_cast<int>(Image.width);
   Height = static_cast<int>(Image.height);
@@ -37,21 +37,21 @@ TEST(SnapshotTest, TheEditorMatchesItsPictures) {
   ASSERT_TRUE(testing_support::UsePinnedFonts());
   const fs::path Folder = fs::temp_directory_path() / ("snapshot-" + std::to_string(getpid()));
   fs::create_directories(Folder);
-  const std::string Settings = "TROVANELLA_SETTINGS='" + (Folder / "none.reg").string() + "'";
+  const std::vector<Setting> Settings = {{"TROVANELLA_SETTINGS", (Folder / "none.reg").string()}};
   const struct {
     const char* Name;
     std::string Arguments;
     int Width, Height;
   } Cases[] = {
       {"editor-fresh", "", 775, 373},
-      {"editor-triads", "--state '" + Example("triads.state") + "'", 775, 373},
+      {"editor-triads", "--state \"" + Example("triads.state") + "\"", 775, 373},
       {"editor-fresh-150", "--scale 1.5", 1163, 560},
-      {"editor-triads-150", "--scale 1.5 --state '" + Example("triads.state") + "'", 1163, 560},
+      {"editor-triads-150", "--scale 1.5 --state \"" + Example("triads.state") + "\"", 1163, 560},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     const fs::path Out = Folder / (std::string(Case.Name) + ".png");
-    const Result R = RunHost("snapshot -o '" + Out.string() + "' " + Case.Arguments, Settings);
+    const Result R = RunHost("snapshot -o \"" + Out.string() + "\" " + Case.Arguments, Settings);
     ASSERT_EQ(R.Status, 0) << R.Output;
     int Width = 0, Height = 0;
     const std::vector<uint32_t> Pixels = ReadPicture(Out, Width, Height);
