@@ -4,22 +4,27 @@
 // - one map cell clicked with mouse messages (the edit, the invalidation and the repaint that follows),
 //   against the full repaint and against the map view's Paint alone;
 // - one step of a drag on the offset slider, against the full repaint: a mouse move of the headless
-//   screen's pointer with the value change, the host told, the invalidation and the slider's repaint.
+//   screen's pointer with the value change, the host told, the invalidation and the slider's repaint;
+// - the offset slider's parameter menu (Reset and the host's three entries) opened over the editor to its
+//   first complete paint, and one change of its highlighted entry, against the full repaint.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "Application.h"
 #include "DIBmp.h"
 #include "EditorEvents.h"
 #include "Input.h"
 #include "Messages.h"
 #include "Painting.h"
+#include "QuickPopup.h"
 #include "QuickControls.h"
 #include "QuickDispMetrics.h"
 #include "QuickFont.h"
 #include "Session.h"
 #include "StraightPaint.h"
 #include "SynthForm.h"
+#include "SynthRes.h"
 #include "TestPlug.h"
 #include "VectorSlider.h"
 
@@ -39,9 +44,13 @@ sys::HWND MakeHostWindow() {
                              nullptr, nullptr, nullptr);
 }
 
-// Counts the edits the editor reports.
+// Counts the edits the editor reports; offers the parameter menu entries the host program offers.
 struct TCountingEvents : host::SilentEvents {
   void ParamEdited(int32_t, int32_t, int32_t) override { ++Edits; }
+  const host::MenuEntry* MenuEntryOf(int32_t, int32_t Number) override {
+    static const host::MenuEntry Entries[] = {{"Minimum", 0}, {"Maximum", 0}, {"Value: 0", 1}};
+    return Number >= 0 && Number < 3 ? &Entries[Number] : nullptr;
+  }
   int Edits = 0;
 };
 
@@ -162,6 +171,53 @@ void BM_OffsetSliderDragStep(benchmark::State& State) {
     State.SkipWithError("the drag did not change the value at every step");
 }
 BENCHMARK(BM_OffsetSliderDragStep)->Unit(benchmark::kMicrosecond);
+
+// The offset slider's parameter menu opened where its right click opens it; Idle runs while the menu's
+// modal loop waits, which is after its first complete paint.
+void OpenParameterMenu(const TShownEditor& Editor, TIdleEvent Idle) {
+  TVectorSlider* Slider = Editor.Form->OffsetSlider;
+  const TPoint At = Slider->ClientToScreen(Point(10, 10));
+  const TIdleEvent Saved = Application->OnIdle();
+  Application->SetOnIdle(Idle);
+  SynthResModule->WheelMenu->PopupAt(At.x, At.y, nullptr, Slider);
+  Application->SetOnIdle(Saved);
+}
+
+struct TMenuOpenBench {
+  void Idle(TObject*, bool&) {
+    Opened = IsMenuOpen() && OpenQuickMenu()->Windows.front()->ItemCount() == 5;
+    CloseOpenMenu();
+  }
+  bool Opened = false;
+};
+
+void BM_ParameterMenuOpenToFirstPaint(benchmark::State& State) {
+  TShownEditor Editor;
+  if (!Usable(Editor, State)) return;
+  TMenuOpenBench Bench;
+  OpenParameterMenu(Editor, TIdleEvent::Bind<&TMenuOpenBench::Idle>(&Bench));  // warm: fonts and glyphs cached
+  for (auto _ : State) OpenParameterMenu(Editor, TIdleEvent::Bind<&TMenuOpenBench::Idle>(&Bench));
+  if (!Bench.Opened) State.SkipWithError("the menu did not open with Reset and the host's entries");
+}
+BENCHMARK(BM_ParameterMenuOpenToFirstPaint)->Unit(benchmark::kMicrosecond);
+
+// The timed loop runs inside the menu's loop: each round moves the hot entry, repainting two entries.
+struct TMenuHighlightBench {
+  void Idle(TObject*, bool&) {
+    TQuickPopupMenuWindow* Window = OpenQuickMenu()->Windows.front();
+    for (auto _ : *State) Window->SelectItem(Window->NextSelectable(Window->HotItem, 1), false, true);
+    CloseOpenMenu();
+  }
+  benchmark::State* State;
+};
+
+void BM_ParameterMenuHighlightChange(benchmark::State& State) {
+  TShownEditor Editor;
+  if (!Usable(Editor, State)) return;
+  TMenuHighlightBench Bench{&State};
+  OpenParameterMenu(Editor, TIdleEvent::Bind<&TMenuHighlightBench::Idle>(&Bench));
+}
+BENCHMARK(BM_ParameterMenuHighlightChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -127,6 +127,7 @@ void TQuickCombo::ChangeValue(int32_t V, bool Notify) {
 void TQuickCombo::Loaded() {
   TCustomQuickBtn::Loaded();
   SetPopupAlign(Popup_Normal);
+  if (OnGetText) ChangeValue(Value(), false);  // the handler came after Value: the caption is made again
 }
 
 // --- 3 the pointer and the list -----------------------------------------------------------------------------
@@ -227,7 +228,14 @@ TPersistent* HintsOf(const TQuickCombo& C) { return const_cast<TQuickCombo&>(C).
 
 void RegisterCombo() {
   using C = TQuickCombo;
-  std::vector<TPropInfo> Properties = {StringsProperty<C>(u"Items", ItemsOf), StringsProperty<C>(u"Hints", HintsOf)};
+  std::vector<TPropInfo> Properties = {
+      StringsProperty<C>(u"Items", ItemsOf), StringsProperty<C>(u"Hints", HintsOf),
+      // Made from the selected entry, so never stored.
+      StringProperty(u"Caption", &C::Caption, &C::SetCaption).Stored(false),
+      FieldEvent<C, &C::OnGetText>(u"OnGetText"), FieldEvent<C, &C::OnGetItemFlags>(u"OnGetItemFlags"),
+      FieldEvent<C, &C::OnOpenWindow>(u"OnOpenWindow"), FieldEvent<C, &C::BeforePopup>(u"BeforePopup"),
+      FieldEvent<C, &C::OnPaint>(u"OnPaint"), FieldEvent<C, &TControl::OnMouseDown>(u"OnMouseDown"),
+      FieldEvent<C, &TControl::OnMouseMove>(u"OnMouseMove"), FieldEvent<C, &TControl::OnMouseUp>(u"OnMouseUp")};
   for (TPropInfo& Popup : PopupButtonProperties()) Properties.push_back(std::move(Popup));
   RegisterClass<C, TCustomQuickBtn>(u"TQuickCombo", std::move(Properties));
 }

@@ -55,7 +55,8 @@ class TQuickCombo : public TCustomQuickBtn {
   // One entry up (turned away from the user) or down in the (sorted) list, wrapping; then the press flash.
   // While any window holds the mouse the turn does nothing.
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
-  // PopupAlign becomes Popup_Normal, so the right button shows PopupMenu the platform's way.
+  // PopupAlign becomes Popup_Normal, so the right button shows PopupMenu the platform's way; with OnGetText
+  // the caption is made again.
   void Loaded() override;
 
   // The menu every combo fills when it opens; made on first use, it lives until the program ends.

@@ -6,6 +6,7 @@
 #include "AllTools.h"
 #include "Display.h"
 #include "QuickDispMetrics.h"
+#include "QuickPopupWindow.h"
 
 TQuickMenuProp* MenuProp = nullptr;
 int32_t PopupTranslucency = 0;
@@ -146,6 +147,7 @@ void InitMenuProp() {
 }
 
 void FinalizeMenuProp() {
+  EndChosenItemFades();  // their looks hold fonts of the font unit, which ends after this one
   if (OnRefreshPopupFonts == InitMenuProp) OnRefreshPopupFonts = nullptr;
   if (OnRefreshPopupTranslucency == RefreshPopupTranslucency) OnRefreshPopupTranslucency = nullptr;
   if (OnSetPopupMargins == SetPopupMargins) OnSetPopupMargins = nullptr;

@@ -132,6 +132,7 @@ void TQuickPopupMenu::PopupAt(int X, int Y, TMenuItem* Item, TComponent* Compone
   const sys::HWND Own = WindowOf(dynamic_cast<const TControl*>(Component));
   FHostWindow = Own ? sys::GetAncestor(Own, sys::GA_ROOT) : nullptr;
   TheOpenMenu = this;
+  PressedButton = mbtNone;  // a press of the last session would make the opening release close the menu
   sys::GetCursorPos(&OpenPoint);
   TQuickPopupMenuWindow* First = OpenWindow(Item ? Item : Items(), {X, Y}, nullptr, -1);
   if (First) {
@@ -192,7 +193,10 @@ void TQuickPopupMenu::CloseDeeper(const TQuickPopupMenuWindow* Window) {
 
 void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* Window) {
   if (Windows.empty()) return;
-  if (!Window) Window = Windows.front();
+  CloseLevel(Window ? Window : Windows.front(), true);
+}
+
+void TQuickPopupMenu::CloseLevel(TQuickPopupMenuWindow* Window, bool Free) {
   const auto Found = std::find(Windows.begin(), Windows.end(), Window);
   if (Found == Windows.end()) return;
   if (OnCloseWindow) OnCloseWindow(this, Window);
@@ -202,7 +206,7 @@ void TQuickPopupMenu::CloseWindow(TQuickPopupMenuWindow* Window) {
   if (Window->HandleAllocated() && sys::GetCapture() == Window->Handle()) sys::ReleaseCapture();
   ActiveWindow = Windows.empty() ? nullptr : Windows.back();
   if (ActiveWindow) ActiveWindow->OpenItem = nullptr;
-  delete Window;
+  if (Free) delete Window;
   if (!Windows.empty()) return ApplyTranslucency();
   if (OnSelectItem) OnSelectItem(this, nullptr);
   if (OnCloseMenu) OnCloseMenu(this);
@@ -482,6 +486,8 @@ void TQuickPopupMenu::Execute(TQuickPopupMenuWindow* Window, int32_t Index, int3
       if (StaysOpen) CloseWindow(nullptr);
       return;
     }
+    // The fading copy is the chosen item's window, taken out of the menu before the rest closes.
+    if (!StaysOpen && Window->StartFadeOut(Index)) CloseLevel(Window, false);
     sys::PostMessage(PopupListWindow(), sys::WM_COMMAND, Child->Command(), 0);
     if (!StaysOpen) return CloseWindow(nullptr);
     Window->SelectItem(Index, false, false);

@@ -137,6 +137,8 @@ class TQuickPopupMenu : public TPopupMenu {
   // --- choosing ---
   void Execute(TQuickPopupMenuWindow* Window, int32_t Index, int32_t Button, bool Double);
   void CloseDeeper(const TQuickPopupMenuWindow* Window);
+  // Closes Window and every deeper one; without Free, Window itself lives on (the fading copy).
+  void CloseLevel(TQuickPopupMenuWindow* Window, bool Free);
 
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   sys::HWND FHostWindow = nullptr;

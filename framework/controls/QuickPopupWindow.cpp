@@ -11,9 +11,12 @@
 #include "Input.h"
 #include "Painting.h"
 #include "QuickPopup.h"
+#include "Regions.h"
 #include "Unicode.h"
 
 namespace {
+
+std::vector<TQuickPopupMenuWindow*> ChosenFades;  // the fading copies still alive
 
 int32_t Round(double X) { return static_cast<int32_t>(std::lrint(X)); }
 uint32_t Pixel(TColor C) { return ColorToOpaquePixel(static_cast<uint32_t>(C)); }
@@ -115,7 +118,10 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* AMenu, TMenuItem* 
   Decay200 = std::pow(0.01, Interval / 200);
 }
 
-TQuickPopupMenuWindow::~TQuickPopupMenuWindow() { RemoveAnimObject(this); }
+TQuickPopupMenuWindow::~TQuickPopupMenuWindow() {
+  RemoveAnimObject(this);
+  std::erase(ChosenFades, this);
+}
 
 void TQuickPopupMenuWindow::CreateParams(TCreateParams& Params) {
   TCustomWPForm::CreateParams(Params);
@@ -128,6 +134,10 @@ void TQuickPopupMenuWindow::WndProc(TMessage& Message) {
     Message.Result = sys::MA_NOACTIVATE;
     return;
   }
+  if (Message.Msg == sys::WM_NCHITTEST && Fading()) {
+    Message.Result = sys::HTTRANSPARENT;  // the fading copy lets clicks through to what lies below
+    return;
+  }
   TCustomWPForm::WndProc(Message);
 }
 
@@ -137,7 +147,7 @@ void TQuickPopupMenuWindow::Open(TPoint At, const TRect* ParentItem) {
   Place(At, ParentItem, WorkArea);
   SetColor(Prop.BackColor);
   CurrentAlpha = TargetAlpha = static_cast<float>(Prop.Alpha);
-  AddAnimStep(AnimStepOf<&TQuickPopupMenuWindow::StepAnimation>(this));
+  AnimRegistered = AddAnimStep(AnimStepOf<&TQuickPopupMenuWindow::StepAnimation>(this));
   Show();  // WS_EX_NOACTIVATE keeps the activation where it is
   InvalidatePaintList(this);
   sys::SetWindowPos(Handle(), sys::HWND_TOPMOST, 0, 0, 0, 0, sys::SWP_NOACTIVATE | sys::SWP_NOMOVE | sys::SWP_NOSIZE);
@@ -378,6 +388,7 @@ void TQuickPopupMenuWindow::SelectItem(int32_t Index, bool Scroll, bool Activate
 void TQuickPopupMenuWindow::Paint() {
   TDIB* Bitmap = QuickCanvas()->DIB;
   if (!Bitmap) return;
+  if (Fading()) return FadeBitmap->DrawTo(Bitmap, FadeRect.left, FadeRect.top, FadeBitmap->BoundsRect());
   const int W = Width(), H = Height(), F = Prop.FrameWidth;
   Bitmap->FrameRoundRect({0, 0, W, H}, 0, F, Pixel(Prop.FrameColor), 256, false, false, false, false);
   Bitmap->FillRect({F, F, W - F, H - F - ScrollBarHeight}, Pixel(Prop.BackColor), 256);
@@ -544,6 +555,7 @@ bool TQuickPopupMenuWindow::StepItem(int32_t Index) {
 }
 
 void TQuickPopupMenuWindow::StepAnimation() {
+  if (Fading()) return StepFade();
   std::erase_if(Animated, [this](int32_t Index) { return !StepItem(Index); });
   const int Ticks = std::max(1, CurrentSharedAnimTimer() ? CurrentSharedAnimTimer()->FramesDue() : 1);
   if (OpenFade > 0) {
@@ -557,4 +569,60 @@ void TQuickPopupMenuWindow::StepAnimation() {
   CurrentAlpha += static_cast<float>((TargetAlpha - CurrentAlpha) * std::min(1.0, Ticks * Rate));
   if (std::fabs(CurrentAlpha - TargetAlpha) < 0.5f) CurrentAlpha = TargetAlpha;
   Invalidate();
+}
+
+// --- the fading copy of a chosen item -------------------------------------------------------------------
+
+std::unique_ptr<TDIB> TQuickPopupMenuWindow::RenderItem(int32_t Index) {
+  const TRect R = ContentRect(Index);
+  auto Bitmap = std::make_unique<TDIB>(R.right - R.left, R.bottom - R.top, 32, true);
+  Bitmap->FillRect(Bitmap->BoundsRect(), Pixel(Prop.BackColor), 256);
+  Bitmap->MoveOrigin(-R.left, -R.top, 1);
+  Bitmap->SetClipRect(R, 1);
+  PaintItem(*Bitmap, Index);
+  Bitmap->MoveOrigin(R.left, R.top, 1);
+  return Bitmap;
+}
+
+bool TQuickPopupMenuWindow::StartFadeOut(int32_t Index) {
+  sys::BOOL Composed = false;
+  if (AnimationLevel <= 0 || !AnimRegistered || !HandleAllocated() || Index < 0 || Index >= ItemCount() ||
+      (Infos[static_cast<size_t>(Index)].Flags & qmfNoAnim) || sys::DwmIsCompositionEnabled(&Composed) != 0 ||
+      !Composed)
+    return false;
+  FadeRect = ContentRect(Index);
+  if (sys::IsRectEmpty(&FadeRect)) return false;
+  FadeBitmap = RenderItem(Index);
+  // The menu and its items may go before the fade ends: the copy keeps nothing of them.
+  Menu = nullptr;
+  Item = nullptr;
+  Infos.clear();
+  Animated.clear();
+  Columns.clear();
+  HotItem = -1;
+  FadeTicks = 0;
+  ChosenFades.push_back(this);
+  const sys::HWND H = Handle();
+  sys::SetWindowLongPtr(H, sys::GWL_EXSTYLE, sys::GetWindowLongPtr(H, sys::GWL_EXSTYLE) | sys::WS_EX_LAYERED |
+                                                 sys::WS_EX_TRANSPARENT);
+  sys::SetLayeredWindowAttributes(H, 0, 255, sys::LWA_ALPHA);
+  sys::SetWindowRgn(H, sys::CreateRectRgnIndirect(&FadeRect), true);
+  return true;
+}
+
+// From 255 to 0 over ChosenFadeMs; the alpha changes on every second tick at most.
+void TQuickPopupMenuWindow::StepFade() {
+  FadeTicks += std::max(1, CurrentSharedAnimTimer() ? CurrentSharedAnimTimer()->FramesDue() : 1);
+  const double T = double(FadeTicks) * std::max(1, AnimTickInterval);
+  const int32_t Alpha = Round((std::pow(5001.0, 1 - T / ChosenFadeMs) - 1) * 255 / 5000);
+  if (Alpha <= 0) {
+    RemoveAnimObject(this);
+    return Release();
+  }
+  if (FadeTicks % 2 == 0 && HandleAllocated())
+    sys::SetLayeredWindowAttributes(Handle(), 0, static_cast<sys::BYTE>(Alpha), sys::LWA_ALPHA);
+}
+
+void EndChosenItemFades() {
+  while (!ChosenFades.empty()) delete ChosenFades.back();
 }

@@ -11,6 +11,7 @@
 //   3. Open lays the items out, places the window on the screen and shows it without activating it.
 // Items are addressed by their index among the shown item's children. [ui-thread] throughout.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "QuickMenuLook.h"
@@ -71,6 +72,12 @@ class TQuickPopupMenuWindow : public TCustomWPForm {
 
   // --- animation and translucency ---
   void SetTargetAlpha(int32_t Alpha);
+  // Turns the window into the fading copy of the chosen item Index: cut to that item, click-through and
+  // no longer the menu's; it fades out on the shared animation timer and then releases itself. False
+  // when no copy is made (no animation, no desktop composition, no timer, or
+  // qmfNoAnim): the menu then closes the window as usual.
+  bool StartFadeOut(int32_t Index);
+  bool Fading() const { return FadeBitmap != nullptr; }
   // Restarts the item's hover fade and, with Flash, the bounce of its arrow.
   void Animate(int32_t Index, bool Flash);
   void StepAnimation();
@@ -92,6 +99,11 @@ class TQuickPopupMenuWindow : public TCustomWPForm {
   float CurrentAlpha = 255, TargetAlpha = 255;
   double Decay750 = 0, Decay300 = 0, Decay200 = 0;
   int32_t TotalWidth = 0, ScrollBarHeight = 0;
+  bool AnimRegistered = false;  // the shared animation timer has the window's step
+  // The fading copy of a chosen item: its picture, where it lies in the window, and the ticks it has run.
+  std::unique_ptr<TDIB> FadeBitmap;
+  TRect FadeRect = {};
+  int32_t FadeTicks = 0;
 
  protected:
   void CreateParams(TCreateParams& Params) override;
@@ -109,7 +121,12 @@ class TQuickPopupMenuWindow : public TCustomWPForm {
   void PaintGlyph(TDIB& Bitmap, int Font, char16_t Glyph, const TRect& Box, uint32_t Color, int Opacity);
   void PaintScrollBar(TDIB& Bitmap);
   bool StepItem(int32_t Index);
+  std::unique_ptr<TDIB> RenderItem(int32_t Index);
+  void StepFade();
 };
+
+// Frees the fading copies of chosen items that still fade, as the library ends.
+void EndChosenItemFades();
 
 // What a caption shows: its kind and its text with the accelerator taken out ("&&" stays one "&").
 struct TCaptionParts {

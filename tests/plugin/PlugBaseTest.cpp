@@ -248,6 +248,8 @@ TEST_F(PopupNavigationTest, MessageTwentyThreeMovesAndChoosesInTheOpenMenu) {
   Menu.Popup(10, 10);
   Application->SetOnIdle(Saved);
   Application->ProcessMessages();
+  for (int Tick = 0; Tick < 72 && !Timer.Steps.empty(); ++Tick) Timer.Tick(1, 16);  // the chosen item's copy fades
+  Application->ProcessMessages();
   EXPECT_EQ(Answers, (std::vector<int32_t>{1, 1}));
   EXPECT_EQ(Chosen, u"&Reset");
   EXPECT_EQ(A->Plugin->HandleMessage(23, 14, 1), 0) << "closed again";

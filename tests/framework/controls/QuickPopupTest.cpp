@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "AllTools.h"
 #include "Application.h"
 #include "Clock.h"
 #include "Display.h"
+#include "FakeAnimTimer.h"
 #include "Input.h"
 #include "QuickControlsFixtures.h"
 #include "QuickPopup.h"
+#include "Regions.h"
 #include "ReferenceImage.h"
 #include "Unicode.h"
 
@@ -383,6 +386,93 @@ TEST_F(QuickPopupTest, TheReleaseOfTheRightButtonThatOpenedTheMenuDoesNotChoose)
   EXPECT_EQ(Chosen, std::vector<std::u16string>{u"One"});
 }
 
+// A menu opened by a press keeps nothing of its last session: the release of that press outside the menu,
+// after an item was clicked the time before, does not close it.
+TEST_F(QuickPopupTest, TheReleaseOfTheOpeningPressOutsideLeavesAMenuOpenAfterAClickedChoice) {
+  Add(u"One");
+  Add(u"Two");
+  Run({ClickItem(0, 1)});
+  ASSERT_EQ(Chosen, std::vector<std::u16string>{u"Two"});
+  bool OpenAfterRelease = false;
+  sys::InjectMouseButton(0, true, {150, 80});
+  Pump();
+  Run({[] { sys::InjectMouseButton(0, false, {150, 80}); }, [&] { OpenAfterRelease = IsMenuOpen(); },
+       Key(sys::VK_ESCAPE)});
+  EXPECT_TRUE(OpenAfterRelease);
+}
+
+// --- the fading copy of a chosen item ---------------------------------------------------------------------
+
+TEST_F(QuickPopupTest, AChosenItemLeavesAClickThroughCopyThatFadesOutOnTheAnimationTimer) {
+  testing_support::TFakeAnimTimer Timer;
+  UseSharedAnimTimer(&Timer);
+  SetAnimTickInterval(16);
+  SetAnimationLevel(1);
+  Add(u"One");
+  Add(u"Two");
+  TRect Item = {};
+  Run({[&] { Item = First()->ItemScreenRect(1); }, ClickItem(0, 1)});
+  EXPECT_EQ(Chosen, std::vector<std::u16string>{u"Two"});
+  ASSERT_EQ(Timer.Steps.size(), 1u) << "the copy alone is left on the timer";
+  auto* Copy = static_cast<TQuickPopupMenuWindow*>(Timer.Steps[0].Object);
+  ASSERT_TRUE(Copy->Fading());
+  const sys::HWND H = Copy->Handle();
+  EXPECT_TRUE(sys::IsWindowVisible(H));
+  EXPECT_EQ(sys::GetWindowLongPtr(H, sys::GWL_EXSTYLE) & (sys::WS_EX_LAYERED | sys::WS_EX_TRANSPARENT),
+            sys::LONG_PTR(sys::WS_EX_LAYERED | sys::WS_EX_TRANSPARENT));
+  const TPoint Centre = {(Item.left + Item.right) / 2, (Item.top + Item.bottom) / 2};
+  EXPECT_NE(sys::WindowFromPoint(Centre), H) << "clicks go through the copy";
+  sys::HRGN Shape = sys::CreateRectRgn(0, 0, 0, 0);
+  ASSERT_NE(sys::GetWindowRgn(H, Shape), sys::ERROR);
+  TRect Box;
+  sys::GetRgnBox(Shape, &Box);
+  sys::DeleteObject(Shape);
+  sys::OffsetRect(&Box, Copy->Left(), Copy->Top());
+  EXPECT_EQ(Box, Item) << "cut to the chosen item";
+  sys::UpdateWindow(H);
+  std::vector<uint32_t> Screen;
+  sys::SIZE Size;
+  ASSERT_TRUE(sys::CaptureScreen(Screen, Size));
+  EXPECT_EQ(Screen[size_t(Centre.y) * Size.cx + size_t(Item.left + 1)] & 0xFFFFFF,
+            ColorToOpaquePixel(uint32_t(Copy->Prop.HotBackColor)) & 0xFFFFFF)
+      << "the copy shows the item as it was chosen";
+  const struct {
+    int Ticks, Alpha;
+  } Steps[] = {{1, 255}, {2, 201}, {3, 201}, {4, 159}, {10, 78}, {36, 4}};
+  int Ticked = 0;
+  for (const auto& Step : Steps) {
+    for (; Ticked < Step.Ticks; ++Ticked) Timer.Tick(1, 16);
+    sys::BYTE Alpha = 0;
+    ASSERT_TRUE(sys::GetLayeredWindowAttributes(H, nullptr, &Alpha, nullptr));
+    EXPECT_EQ(Alpha, Step.Alpha) << Step.Ticks << " ticks";
+  }
+  while (Timer.HasObject(Copy) && Ticked < 72) Timer.Tick(1, 16), ++Ticked;
+  EXPECT_FALSE(Timer.HasObject(Copy)) << "gone within 1152 ms";
+  Pump();
+  EXPECT_FALSE(sys::IsWindow(H)) << "and released";
+  UseSharedAnimTimer(nullptr);
+  SetAnimationLevel(2);
+}
+
+TEST_F(QuickPopupTest, NoCopyFadesWithoutAnimationOrForAnItemMarkedNoAnim) {
+  testing_support::TFakeAnimTimer Timer;
+  UseSharedAnimTimer(&Timer);
+  SetAnimTickInterval(16);
+  const struct {
+    int32_t Animation;
+    TQuickMenuItemFlags Flags;
+  } Cases[] = {{0, 0}, {2, qmfNoAnim}};
+  Add(u"One");
+  for (const auto& Case : Cases) {
+    SetAnimationLevel(Case.Animation);
+    static_cast<TQuickMenuItem*>(Menu->Items()->Items(0))->Flags = Case.Flags;
+    Run({ClickItem(0, 0)});
+    EXPECT_TRUE(Timer.Steps.empty()) << Case.Animation;
+  }
+  UseSharedAnimTimer(nullptr);
+  SetAnimationLevel(2);
+}
+
 // --- bad input and odd moments ----------------------------------------------------------------------------------
 
 TEST_F(QuickPopupTest, AMenuWithoutItemsEndsAtOnce) {
@@ -407,6 +497,46 @@ TEST_F(QuickPopupTest, HundredsOfOddCaptionsGiveAUsableMenu) {
        },
        Key(sys::VK_END), Key(sys::VK_RETURN)});
   EXPECT_EQ(Chosen, std::vector<std::u16string>{u"Last"});
+}
+
+// Five hundred entries on the full-size screen: short ones fit in columns side by side; long ones scroll,
+// and the keys and the wheel bring every column into view.
+TEST_F(QuickPopupTest, FiveHundredEntriesFitInColumnsOrScrollWithinTheScreen) {
+  struct TCase {
+    const char* Name;
+    std::u16string Prefix;
+    bool Scrolls;
+  } Cases[] = {{"short captions", u"", false}, {"long captions", u"A host entry with a long caption, ", true}};
+  const TRect Work = {0, 0, 1920, 1040};
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Menu->Items()->Clear();
+    for (int I = 0; I < 500; ++I) Add(Case.Prefix + sys::Utf8ToUtf16(std::to_string(I)));
+    Chosen.clear();
+    int32_t WheelOffset = -1;
+    Run({[&] {
+           TQuickPopupMenuWindow* W = First();
+           EXPECT_GE(W->Left(), Work.left + 1);
+           EXPECT_LE(W->Left() + W->Width(), Work.right - 1);
+           EXPECT_LE(W->Top() + W->Height(), Work.bottom - 12);
+           EXPECT_GT(W->Columns.size(), 1u);
+           EXPECT_EQ(W->Scrolls(), Case.Scrolls);
+           for (int32_t I = 0; I < W->ItemCount(); ++I)
+             EXPECT_LE(W->Infos[size_t(I)].Rect.bottom, W->Height() - W->Prop.FrameWidth - W->ScrollBarHeight)
+                 << "item " << I << " is cut off";
+           const TRect R = W->ItemScreenRect(W->FirstSelectable());
+           sys::InjectMouseWheel(-sys::WHEEL_DELTA, false, {(R.left + R.right) / 2, (R.top + R.bottom) / 2});
+         },
+         [&] { WheelOffset = First()->ScrollOffset; }, Key(sys::VK_END),
+         [&] {
+           const TRect R = First()->ItemScreenRect(499);
+           EXPECT_GE(R.left, First()->Left());
+           EXPECT_LE(R.right, First()->Left() + First()->Width()) << "the last column scrolled into view";
+         },
+         Key(sys::VK_RETURN)});
+    EXPECT_EQ(WheelOffset > 0, Case.Scrolls) << "the wheel scrolls a scrolling window";
+    EXPECT_EQ(Chosen, std::vector<std::u16string>{Case.Prefix + u"499"});
+  }
 }
 
 TEST_F(QuickPopupTest, OpeningAnotherMenuClosesTheOpenOne) {

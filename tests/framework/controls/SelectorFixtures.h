@@ -9,6 +9,7 @@
 #include "FakeAnimTimer.h"
 #include "QuickControlsFixtures.h"
 #include "QuickDispMetrics.h"
+#include "QuickPopupWindow.h"
 #include "Selectors.h"
 
 namespace fixtures {
@@ -38,6 +39,7 @@ class SelectorTest : public PaintRootTest {
     SetAnimationLevel(2);
   }
   void TearDown() override {
+    EndChosenItemFades();  // the timer that would end them goes
     PaintRootTest::TearDown();
     UseSharedAnimTimer(nullptr);
   }
