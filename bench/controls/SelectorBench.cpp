@@ -61,7 +61,7 @@ void PumpAll() {
 // The process's timer on the manual clock, handed to the display metrics as the editor's library does.
 struct TTimerSession {
   TTimerSession() {
-    const std::u16string Path = sys::Utf8ToUtf16(std::string(TROVANELLA_SHARED_DIR) + "QuickFontCache") + sys::LibraryExtension;
+    const std::u16string Path = sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "QuickFontCache") + sys::LibraryExtension;
     Module = sys::LoadLibrary(Path.c_str());
     const auto Acquire =
         Module ? reinterpret_cast<TAcquireSharedAnimTimer>(sys::GetProcAddress(Module, "AcquireSharedAnimTimer"))

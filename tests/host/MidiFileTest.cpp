@@ -328,7 +328,8 @@ class MidiFileOnDiskTest : public ::testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> Out;
-    for (const auto& Entry : std::filesystem::directory_iterator(Folder)) Out.push_back(Entry.path().filename().string());
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+      Out.push_back(Entry.path().filename().string());
     std::sort(Out.begin(), Out.end());
     return Out;
   }
