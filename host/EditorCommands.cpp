@@ -67,14 +67,15 @@ class SaveOnDisplayLoss {
   std::string Path;
 };
 
-// DISPLAY must name a display that opens; the X11 backend takes it then.
-void OpenX11Display() {
+// The editor needs a window system that shows windows: where there is a choice, the X11 one (DISPLAY
+// must name a display that opens, or the headless one is left); elsewhere the platform's own.
+void OpenWindowSystem() {
+  UseWindowSystem("x11");
+  if (std::strcmp(sys::WindowSystemName(), "headless") != 0) return;
   const char* Display = std::getenv("DISPLAY");
   if (!Display || !*Display)
     throw InputError("the editor needs an X display, and DISPLAY is not set (snapshot shows it without one)");
-  UseWindowSystem("x11");
-  if (std::strcmp(sys::WindowSystemName(), "x11") != 0)
-    throw InputError(std::string("cannot open the X display \"") + Display + "\" to show the editor");
+  throw InputError(std::string("cannot open the X display \"") + Display + "\" to show the editor");
 }
 
 }  // namespace
@@ -105,7 +106,7 @@ int Snapshot(const Options& O) {
 
 int Editor(const Options& O) {
   Expect(O, 0, false);
-  OpenX11Display();
+  OpenWindowSystem();
   if (!O.SaveState.empty()) ExpectWritable(O.SaveState, "--save-state");
   // Neither a reader of our output that went away nor the X server may end the program by a signal: the
   // write fails instead, and a lost server ends in the handler below, which saves the state.
