@@ -37,14 +37,14 @@ double ParseScale(const std::string& Text) {
 
 }  // namespace
 
-Options ParseOptions(int Argc, char** Argv, int First) {
+Options ParseOptions(const std::vector<std::string>& Arguments, size_t First) {
   Options O;
   O.Plugin = DefaultPluginPath();
-  for (int i = First; i < Argc; ++i) {
-    const std::string Arg = Argv[i];
+  for (size_t i = First; i < Arguments.size(); ++i) {
+    const std::string& Arg = Arguments[i];
     auto Value = [&]() -> std::string {
-      if (i + 1 >= Argc) throw InputError(Arg + " needs a value");
-      return Argv[++i];
+      if (i + 1 >= Arguments.size()) throw InputError(Arg + " needs a value");
+      return Arguments[++i];
     };
     if (Arg == "-o")
       O.Output = Value();

@@ -21,8 +21,8 @@ struct Options {
   std::optional<double> Scale;  // --scale, 0.5..4
 };
 
-// The options after Argv[First - 1]; Plugin defaults to the library installed beside the host.
-Options ParseOptions(int Argc, char** Argv, int First);
+// The options from Arguments[First] on (UTF-8); Plugin defaults to the library installed beside the host.
+Options ParseOptions(const std::vector<std::string>& Arguments, size_t First);
 
 // Throws InputError with the usage unless there are exactly Positional arguments (and -o when needed).
 void Expect(const Options& O, size_t Positional, bool NeedsOutput);

@@ -1,8 +1,5 @@
 #include "EditorCommands.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +12,7 @@
 #include "HostError.h"
 #include "HostWindow.h"
 #include "MidiFile.h"
+#include "NativeFiles.h"
 #include "PngWriter.h"
 #include "Session.h"
 
@@ -26,17 +24,17 @@ const std::u16string WindowTitle = u"QZT Trovanella";
 
 // Refuses an output that cannot be written before any work is done: its folder must let us make files.
 void ExpectWritable(const std::string& Path, const char* Option) {
-  const std::filesystem::path File(Path);
+  const std::filesystem::path File = portable::NativePath(Path);
   const std::filesystem::path Folder = File.has_parent_path() ? File.parent_path() : ".";
   std::error_code Error;
   if (std::filesystem::is_directory(File, Error))
     throw InputError(std::string(Option) + " " + Path + " is a folder, not a file");
-  if (::access(Folder.c_str(), W_OK | X_OK) != 0)
+  if (!portable::CanMakeFilesIn(Folder))
     throw InputError(std::string("cannot write ") + Option + " " + Path + ": " + std::strerror(errno));
 }
 
 // The backend is chosen by the first window, which may come with the plugin: choose before loading it.
-void UseWindowSystem(const char* Name) { ::setenv("TROVANELLA_DISPLAY", Name, 1); }
+void UseWindowSystem(const char* Name) { portable::SetEnvironment("TROVANELLA_DISPLAY", Name); }
 
 std::string PictureSize(const EditorPicture& Picture) {
   return std::to_string(Picture.Width) + " x " + std::to_string(Picture.Height);
@@ -69,14 +67,15 @@ class SaveOnDisplayLoss {
   std::string Path;
 };
 
-// DISPLAY must name a display that opens; the X11 backend takes it then.
-void OpenX11Display() {
+// The editor needs a window system that shows windows: where there is a choice, the X11 one (DISPLAY
+// must name a display that opens, or the headless one is left); elsewhere the platform's own.
+void OpenWindowSystem() {
+  UseWindowSystem("x11");
+  if (std::strcmp(sys::WindowSystemName(), "headless") != 0) return;
   const char* Display = std::getenv("DISPLAY");
   if (!Display || !*Display)
     throw InputError("the editor needs an X display, and DISPLAY is not set (snapshot shows it without one)");
-  UseWindowSystem("x11");
-  if (std::strcmp(sys::WindowSystemName(), "x11") != 0)
-    throw InputError(std::string("cannot open the X display \"") + Display + "\" to show the editor");
+  throw InputError(std::string("cannot open the X display \"") + Display + "\" to show the editor");
 }
 
 }  // namespace
@@ -107,11 +106,11 @@ int Snapshot(const Options& O) {
 
 int Editor(const Options& O) {
   Expect(O, 0, false);
-  OpenX11Display();
+  OpenWindowSystem();
   if (!O.SaveState.empty()) ExpectWritable(O.SaveState, "--save-state");
   // Neither a reader of our output that went away nor the X server may end the program by a signal: the
   // write fails instead, and a lost server ends in the handler below, which saves the state.
-  ::signal(SIGPIPE, SIG_IGN);
+  portable::IgnoreBrokenPipes();
   EditorEvents Events(stdout);
   Session S(O.Plugin, Events, O.RefreshesPerBeat);
   S.LoadStateAndSettings(O.State, O.Sets);

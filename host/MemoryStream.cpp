@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "HostError.h"
+#include "NativeFiles.h"
 
 namespace host {
 
@@ -37,7 +38,7 @@ sys::HRESULT STDCALL MemoryStream::Write(const void* Buffer, sys::ULONG Count, s
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& Path) {
-  std::ifstream In(Path, std::ios::binary);
+  std::ifstream In(portable::NativePath(Path), std::ios::binary);
   if (!In) throw InputError("cannot open " + Path + ": " + std::strerror(errno));
   std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
   if (In.bad()) throw InputError("cannot read " + Path);

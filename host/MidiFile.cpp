@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <utility>
+
+#include "NativeFiles.h"
 
 namespace host {
 
@@ -360,7 +363,7 @@ std::string Failed(const char* Step, const std::string& Name) {
 }
 
 std::vector<uint8_t> ReadAll(const std::string& Path) {
-  const Descriptor File(::open(Path.c_str(), O_RDONLY | O_CLOEXEC));
+  const Descriptor File(portable::OpenFile(Path, O_RDONLY));
   if (File.Get() < 0) throw MidiError(Failed("cannot open ", Path), 0);
   std::vector<uint8_t> Bytes;
   uint8_t Block[1 << 16];
@@ -385,9 +388,12 @@ bool WriteAll(int Fd, std::span<const uint8_t> Bytes) {
 std::string Replace(const std::string& Path, const std::string& Temporary, Descriptor& File,
                     std::span<const uint8_t> Bytes) {
   if (!WriteAll(File.Get(), Bytes)) return Failed("writing ", Temporary);
-  if (::fsync(File.Get()) != 0) return Failed("flushing ", Temporary);
+  if (portable::SyncFile(File.Get()) != 0) return Failed("flushing ", Temporary);
   if (!File.Close()) return Failed("closing ", Temporary);
-  if (::rename(Temporary.c_str(), Path.c_str()) != 0) return Failed("renaming ", Temporary);
+  // The file system's rename, as the C library's one does not replace a file on every platform.
+  std::error_code Error;
+  std::filesystem::rename(portable::NativePath(Temporary), portable::NativePath(Path), Error);
+  if (Error) return "renaming " + Temporary + ": " + Error.message();
   return {};
 }
 
@@ -398,14 +404,15 @@ MidiFile ReadMidiFile(const std::string& Path) { return ParseMidi(ReadAll(Path))
 void WriteFileAtomically(const std::string& Path, std::span<const uint8_t> Bytes) {
   const std::string Temporary = Path + ".tmp-" + std::to_string(::getpid());
   // O_EXCL: a file that happens to have the temporary's name is not ours to overwrite or remove.
-  Descriptor File(::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  Descriptor File(portable::OpenFile(Temporary, O_WRONLY | O_CREAT | O_EXCL));
   if (File.Get() < 0) {
     const std::string Failure = Failed("creating ", Temporary);
     throw std::runtime_error("cannot write " + Path + ": " + Failure);
   }
   const std::string Failure = Replace(Path, Temporary, File, Bytes);
   if (Failure.empty()) return;
-  ::unlink(Temporary.c_str());
+  std::error_code Ignored;
+  std::filesystem::remove(portable::NativePath(Temporary), Ignored);
   throw std::runtime_error("cannot write " + Path + ": " + Failure);
 }
 

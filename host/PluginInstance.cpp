@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include "HostObject.h"
 #include "Modules.h"
@@ -12,6 +13,20 @@ namespace host {
 namespace {
 using CreateFn = void*(STDCALL*)(void* Host, int32_t Tag);
 constexpr size_t NameBufferSize = 1024;
+// The loader's error for a file that is no library of this process's kind (such as a 64-bit one).
+constexpr sys::DWORD BadExeFormat = 193;
+
+// Why the library search refused a library, from the loader's last error.
+std::string LoadFailureCause(sys::DWORD Error) {
+  switch (Error) {
+    case sys::ERROR_MOD_NOT_FOUND:
+      return "the library, or one it needs, was not found";
+    case BadExeFormat:
+      return "it is not a 32-bit Windows library";
+    default:
+      return "system error " + std::to_string(Error);
+  }
+}
 }  // namespace
 
 PluginInstance::~PluginInstance() { RawSlot<void(STDCALL*)(void*)>(Object, slotFreeSelf)(Object); }
@@ -86,8 +101,9 @@ void* PluginInstance::HostObjectField() const { return Field<void*>(OffsetHostOb
 PluginLibrary::PluginLibrary(const std::string& Path) {
   const sys::UINT OldMode = sys::SetErrorMode(sys::SEM_NOOPENFILEERRORBOX);
   Module = sys::LoadLibrary(sys::Utf8ToUtf16(Path).c_str());
+  const sys::DWORD Error = sys::GetLastError();
   sys::SetErrorMode(OldMode);
-  if (!Module) throw std::runtime_error("cannot load the plugin library " + Path);
+  if (!Module) throw std::runtime_error("cannot load the plugin library " + Path + ": " + LoadFailureCause(Error));
   Entry = reinterpret_cast<void*>(sys::GetProcAddress(Module, "CreatePlugInstance"));
   if (!Entry) {
     sys::FreeLibrary(Module);

@@ -18,12 +18,17 @@ namespace {
 
 constexpr int32_t InstanceTag = 1;
 
+constexpr char Delim = static_cast<char>(sys::PathDelim);
+
 std::string ExeFolder() {
   char16_t Buffer[4096];
   const sys::DWORD Length = sys::GetModuleFileName(nullptr, Buffer, 4096);
   const std::string Exe = sys::Utf16ToUtf8(std::u16string_view(Buffer, Length < 4096 ? Length : 0));
-  return Exe.substr(0, Exe.rfind('/') + 1);
+  return Exe.substr(0, Exe.rfind(Delim) + 1);
 }
+
+// The folder beside the executable's in the installed tree, with its trailing delimiter.
+std::string SiblingFolder(const std::string& Name) { return ExeFolder() + ".." + Delim + Name + Delim; }
 
 
 const std::string& WithSharedFolder(const std::string& Path) {
@@ -40,7 +45,7 @@ sys::RECT Scaled(const sys::RECT& R, double Factor) {
 }  // namespace
 
 void RecordSharedFolder() {
-  const std::u16string Folder = sys::Utf8ToUtf16(ExeFolder() + "../shared/");
+  const std::u16string Folder = sys::Utf8ToUtf16(SiblingFolder("shared"));
   sys::HKEY Key = nullptr;
   if (sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, u"Software\\Corvanta\\Shared\\Paths", &Key) != sys::ERROR_SUCCESS)
     return;
@@ -62,7 +67,9 @@ void SetDisplayScale(double Scale) {
   sys::ConfigureDisplay(Config);
 }
 
-std::string DefaultPluginPath() { return ExeFolder() + "../lib/Trovanella.so"; }
+std::string DefaultPluginPath() {
+  return SiblingFolder("lib") + "Trovanella" + sys::Utf16ToUtf8(sys::LibraryExtension);
+}
 
 Session::Session(const std::string& PluginPath, HostEvents& Events, int32_t RefreshesPerBeat)
     : Host(Events), Library(WithSharedFolder(PluginPath)), Plugin(Library.Create(Host, InstanceTag)) {

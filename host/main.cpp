@@ -11,6 +11,7 @@
 #include "HostError.h"
 #include "MemoryStream.h"
 #include "MidiFile.h"
+#include "NativeFiles.h"
 #include "Parameters.h"
 #include "Renderer.h"
 #include "Session.h"
@@ -97,13 +98,13 @@ int StateShow(const Options& O) {
   return 0;
 }
 
-int Run(int Argc, char** Argv) {
-  const std::string Command = Argc > 1 ? Argv[1] : "";
-  if (Command == "render") return Render(ParseOptions(Argc, Argv, 2));
-  if (Command == "snapshot") return Snapshot(ParseOptions(Argc, Argv, 2));
-  if (Command == "editor") return Editor(ParseOptions(Argc, Argv, 2));
+int Run(const std::vector<std::string>& Arguments) {
+  const std::string Command = Arguments.size() > 1 ? Arguments[1] : "";
+  if (Command == "render") return Render(ParseOptions(Arguments, 2));
+  if (Command == "snapshot") return Snapshot(ParseOptions(Arguments, 2));
+  if (Command == "editor") return Editor(ParseOptions(Arguments, 2));
   if (Command == "state") {
-    const Options O = ParseOptions(Argc, Argv, 2);
+    const Options O = ParseOptions(Arguments, 2);
     const std::string Verb = O.Positional.empty() ? "" : O.Positional[0];
     if (Verb == "make") return StateMake(O);
     if (Verb == "show") return StateShow(O);
@@ -119,7 +120,7 @@ int Run(int Argc, char** Argv) {
 
 int main(int Argc, char** Argv) {
   try {
-    return Run(Argc, Argv);
+    return Run(portable::Utf8Arguments(Argc, Argv));
   } catch (const InputError& E) {
     std::fprintf(stderr, "trovanella-host: %s\n", E.what());
     return 2;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ComStream.h"
+#include "LibraryExport.h"
 #include "SysTypes.h"
 
 struct TPluginInfo {
@@ -140,7 +141,7 @@ class TZymbalPlug {
   virtual ~TZymbalPlug() = default;
 };
 
-extern "C" SYS_EXPORT TZymbalPlug* STDCALL CreatePlugInstance(TPluginHost* Host, int32_t Tag);
+extern "C" LIB_EXPORT TZymbalPlug* STDCALL CreatePlugInstance(TPluginHost* Host, int32_t Tag);
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"

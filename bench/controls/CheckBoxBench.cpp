@@ -18,7 +18,7 @@ constexpr int Size = 20, Lamp = 14;
 
 void BM_VectorCheckBox(benchmark::State& State) {
   static const sys::HMODULE Library =
-      sys::LoadLibrary(sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "dsp_ippv2.so").c_str());
+      sys::LoadLibrary((sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "dsp_ippv2") + sys::LibraryExtension).c_str());
   InitDIBmpAgg(Library);
   TDIB Bitmap(Size, Size, 32, true);
   if (Bitmap.Vector() == nullptr) {

@@ -61,7 +61,7 @@ void PumpAll() {
 // The process's timer on the manual clock, handed to the display metrics as the editor's library does.
 struct TTimerSession {
   TTimerSession() {
-    const std::u16string Path = sys::Utf8ToUtf16(std::string(TROVANELLA_SHARED_DIR) + "QuickFontCache.so");
+    const std::u16string Path = sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "QuickFontCache") + sys::LibraryExtension;
     Module = sys::LoadLibrary(Path.c_str());
     const auto Acquire =
         Module ? reinterpret_cast<TAcquireSharedAnimTimer>(sys::GetProcAddress(Module, "AcquireSharedAnimTimer"))
@@ -136,7 +136,7 @@ struct TSliderPanel {
 
 void BM_TickWithTwoSmoothingHighlightedSliders(benchmark::State& State) {
   TTimerSession Session;
-  if (!Session.Timer) return State.SkipWithError("QuickFontCache.so or its timer export is missing");
+  if (!Session.Timer) return State.SkipWithError("QuickFontCache or its timer export is missing");
   TSliderPanel Sliders;
   for (auto _ : State) {
     TSliderPanel::KeepSmoothing(Sliders.Offset);
@@ -149,14 +149,14 @@ BENCHMARK(BM_TickWithTwoSmoothingHighlightedSliders)->Unit(benchmark::kMicroseco
 
 void BM_TickWithNothingRegistered(benchmark::State& State) {
   TTimerSession Session;
-  if (!Session.Timer) return State.SkipWithError("QuickFontCache.so or its timer export is missing");
+  if (!Session.Timer) return State.SkipWithError("QuickFontCache or its timer export is missing");
   for (auto _ : State) TTimerSession::Tick();
 }
 BENCHMARK(BM_TickWithNothingRegistered)->Unit(benchmark::kMicrosecond);
 
 void BM_TickWithOneEmptyStep(benchmark::State& State) {
   TTimerSession Session;
-  if (!Session.Timer) return State.SkipWithError("QuickFontCache.so or its timer export is missing");
+  if (!Session.Timer) return State.SkipWithError("QuickFontCache or its timer export is missing");
   char Object = 0;
   Session.Timer->AddStep({Nothing, &Object});
   for (auto _ : State) TTimerSession::Tick();

@@ -20,7 +20,8 @@ constexpr int Width = 119, Height = 26, Top = 4, SheetHeight = Height + 12;
 constexpr uint32_t Panel = 0xFF3F484D;
 
 bool LoadRenderer() {
-  static const sys::HMODULE Library = sys::LoadLibrary(sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "dsp_ippv2.so").c_str());
+  static const sys::HMODULE Library =
+      sys::LoadLibrary((sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "dsp_ippv2") + sys::LibraryExtension).c_str());
   InitDIBmpAgg(Library);
   return Library != nullptr;
 }

@@ -21,13 +21,13 @@ constexpr int32_t Interval = 16;
 __attribute__((noinline)) void Nothing(void* Object) { benchmark::DoNotOptimize(Object); }
 
 void AnimTick(benchmark::State& State) {
-  const std::u16string Path = sys::Utf8ToUtf16(std::string(TROVANELLA_SHARED_DIR) + "QuickFontCache.so");
+  const std::u16string Path = sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "QuickFontCache") + sys::LibraryExtension;
   const sys::HMODULE Module = sys::LoadLibrary(Path.c_str());
   const auto Acquire =
       Module ? reinterpret_cast<TAcquireSharedAnimTimer>(sys::GetProcAddress(Module, "AcquireSharedAnimTimer"))
              : nullptr;
   if (!Acquire) {
-    State.SkipWithError("QuickFontCache.so or its timer export is missing");
+    State.SkipWithError("QuickFontCache or its timer export is missing");
     return;
   }
   sys::SetManualClock(true);

@@ -13,6 +13,7 @@
 
 #include "DIBmp.h"
 #include "IppKernels.h"
+#include "NativeFiles.h"
 #include "Registry.h"
 #include "Unicode.h"
 
@@ -23,7 +24,7 @@ constexpr uint32_t Color = 0xFF336699u;
 
 // The library search finds the build's shared folder through the settings, as the host arranges it.
 void PointSettingsAtTheSharedFolder() {
-  setenv("TROVANELLA_SETTINGS", "/dev/null/none.reg", 1);
+  portable::SetEnvironment("TROVANELLA_SETTINGS", "/dev/null/none.reg");
   sys::ReloadSettings();
   const std::u16string Folder = sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR);
   sys::HKEY Key = nullptr;

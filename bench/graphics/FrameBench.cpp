@@ -22,7 +22,7 @@ constexpr uint32_t Face = 0x00B48246;  // platform colour
 
 void BM_ComboFrame(benchmark::State& State) {
   static const sys::HMODULE Library =
-      sys::LoadLibrary(sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "dsp_ippv2.so").c_str());
+      sys::LoadLibrary((sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "dsp_ippv2") + sys::LibraryExtension).c_str());
   InitDIBmpAgg(Library);
   TDIB Bitmap(Width, Height, 32, true);
   if (Bitmap.Vector() == nullptr) {

@@ -15,7 +15,8 @@ namespace {
 
 bool KernelsLoaded() {
   static const bool Loaded =
-      LoadIppKernels(sys::LoadLibrary(sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "dsp_ippv2.so").c_str()));
+      LoadIppKernels(
+          sys::LoadLibrary((sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "dsp_ippv2") + sys::LibraryExtension).c_str()));
   return Loaded;
 }
 

@@ -29,7 +29,7 @@ constexpr uint32_t FillColor = 0xFF3C78B4, LineColor = 0xFF102030;
 
 void BM_VectorObject(benchmark::State& State) {
   static const sys::HMODULE Library =
-      sys::LoadLibrary(sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "dsp_ippv2.so").c_str());
+      sys::LoadLibrary((sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "dsp_ippv2") + sys::LibraryExtension).c_str());
   InitDIBmpAgg(Library);
   TDIB Bitmap(Width, Height, 32, true);
   TAggVector* V = Bitmap.Vector();

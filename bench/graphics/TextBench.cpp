@@ -24,7 +24,7 @@ constexpr const char* Label = "Pitch slide";
 
 TFontCache_AcquireFont AcquireFont() {
   static const sys::HMODULE Library =
-      sys::LoadLibrary(sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "QuickFontCache.so").c_str());
+      sys::LoadLibrary((sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "QuickFontCache") + sys::LibraryExtension).c_str());
   return Library ? reinterpret_cast<TFontCache_AcquireFont>(sys::GetProcAddress(Library, "FontCache_AcquireFont"))
                  : nullptr;
 }

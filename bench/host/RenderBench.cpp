@@ -43,9 +43,12 @@ void BM_RenderProcess(benchmark::State& State) {
   const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("render-bench-" + std::to_string(getpid()));
   std::filesystem::create_directories(Folder);
   const std::string In = (Folder / "in.mid").string(), Out = (Folder / "out.mid").string();
+  const std::string Log = (Folder / "log.txt").string();
   host::WriteFileAtomically(In, host::SerializeMidi(GeneratedFile()));
-  const std::string Command = std::string("'") + TROVANELLA_HOST + "' render '" + In + "' -o '" + Out +
-                              "' --set 3=1 --set 4=24 > /dev/null";
+  // The redirection comes first and the paths in double quotes: both the POSIX and the Windows shell
+  // take that line as it stands.
+  const std::string Command = "> \"" + Log + "\" \"" + TROVANELLA_HOST + "\" render \"" + In + "\" -o \"" + Out +
+                              "\" --set 3=1 --set 4=24";
   for (auto _ : State)
     if (std::system(Command.c_str()) != 0) State.SkipWithError("the host failed");
   State.counters["notes/s"] = benchmark::Counter(static_cast<double>(NoteCount) * State.iterations(),

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Clock.h"
+#include "LibraryExport.h"
 #include "Messages.h"
 
 namespace {
@@ -160,6 +161,6 @@ void TAnimTimer::Tick() {
   Sweep();
 }
 
-extern "C" __attribute__((visibility("default"))) TSharedAnimTimer* STDCALL AcquireSharedAnimTimer() {
+extern "C" LIB_EXPORT TSharedAnimTimer* STDCALL AcquireSharedAnimTimer() {
   return TAnimTimer::Acquire();
 }

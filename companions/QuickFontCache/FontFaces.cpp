@@ -9,6 +9,7 @@
 #include <set>
 
 #include "DebugOutput.h"
+#include "NativeFiles.h"
 #include "Unicode.h"
 
 namespace {
@@ -33,7 +34,7 @@ TLibraryState& State() {
 }
 
 bool ReadFile(const std::string& Path, std::string& Bytes) {
-  std::ifstream File(Path, std::ios::binary);
+  std::ifstream File(portable::NativePath(Path), std::ios::binary);
   if (!File) return false;
   File.seekg(0, std::ios::end);
   std::streamoff Size = File.tellg();

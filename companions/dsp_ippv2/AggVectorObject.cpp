@@ -13,6 +13,7 @@
 
 #include "AggSurface.h"
 #include "AggVector.h"
+#include "LibraryExport.h"
 
 namespace {
 
@@ -248,6 +249,6 @@ class TAggVectorObject final : public TAggVector {
 }  // namespace
 
 // A new renderer attached to nothing; the caller frees it with Release. [ui-thread]
-extern "C" __attribute__((visibility("default"))) TAggVector* STDCALL AggCreateInstance() {
+extern "C" LIB_EXPORT TAggVector* STDCALL AggCreateInstance() {
   return new TAggVectorObject;
 }

@@ -8,8 +8,9 @@
 #include <type_traits>
 
 #include "Ipp.h"
+#include "LibraryExport.h"
 
-#define IPP_DECLARE_KERNEL(Name) extern "C" SYS_EXPORT std::remove_pointer_t<T##Name> Name;
+#define IPP_DECLARE_KERNEL(Name) extern "C" LIB_EXPORT std::remove_pointer_t<T##Name> Name;
 IPP_KERNEL_LIST(IPP_DECLARE_KERNEL)
 #undef IPP_DECLARE_KERNEL
 

@@ -13,11 +13,17 @@ void StoreWord(uint32_t* At, uint32_t Value) { std::memcpy(At, &Value, sizeof Va
 // not available.
 typedef uint32_t TWords8 __attribute__((vector_size(32), aligned(32), may_alias));
 
+// The processor's widest stores are chosen when the library loads, memset's own speed needs them; that
+// choice rests on the ELF loader's indirect functions, so Windows libraries keep the 16-byte ones.
+#if defined(__ELF__)
+#define WIDEST_STORES __attribute__((target_clones("avx", "default")))
+#else
+#define WIDEST_STORES
+#endif
+
 // Words one by one up to 32-byte alignment, then 32-byte blocks, four per turn while there are
-// enough, then words one by one. The processor's widest stores are chosen when the library loads:
-// memset's own speed needs them.
-__attribute__((target_clones("avx", "default"))) void FillWordsVector(uint32_t* At, uint32_t Value,
-                                                                      size_t Count) {
+// enough, then words one by one.
+WIDEST_STORES void FillWordsVector(uint32_t* At, uint32_t Value, size_t Count) {
   for (; Count && (reinterpret_cast<uintptr_t>(At) & 31); --Count) StoreWord(At++, Value);
   const TWords8 Words = TWords8{} + Value;
   for (; Count >= 32; Count -= 32, At += 32) {

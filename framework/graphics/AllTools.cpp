@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Modules.h"
+#include "NativeFiles.h"
 #include "Unicode.h"
 
 namespace {
@@ -231,7 +232,7 @@ std::u16string IntToStrPadded(int Value, int Width, char16_t PadChar) {
 }
 
 bool OpenTextFileForReading(std::ifstream& F, std::u16string_view FileName) {
-  F.open(sys::Utf16ToUtf8(FileName));
+  F.open(portable::NativePath(FileName));
   return F.is_open();
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 #include "AllTools.h"
 #include "CVLibrary.h"
@@ -41,11 +40,6 @@ TRect Rounded(const TFloatBox& Box) {
     return std::isnan(V) ? 0 : static_cast<int>(RoundHalfEven(std::clamp(V, -1073741824.0, 1073741824.0)));
   };
   return TRect{R(Box.X1), R(Box.Y1), R(Box.X2), R(Box.Y2)};
-}
-
-bool FileExists(const std::u16string& Path) {
-  std::error_code Error;
-  return std::filesystem::is_regular_file(sys::Utf16ToUtf8(Path), Error);
 }
 
 std::u16string FileNamePart(const std::u16string& Path) {
@@ -88,7 +82,7 @@ void AddFolders() {
 
 // --- The alias table ------------------------------------------------------------------------------
 
-bool SystemFontExists(const std::u16string& File) { return !Folders.empty() && FileExists(Folders[0] + File); }
+bool SystemFontExists(const std::u16string& File) { return !Folders.empty() && sys::FileExists(Folders[0] + File); }
 
 struct TAliasBuilder {
   bool Segoe = SystemFontExists(u"segoeui.ttf");
@@ -446,11 +440,11 @@ std::u16string ResolveFontFile(const std::u16string& Candidate) {
   std::u16string File = Candidate;
   if (FileNamePart(File).find(u'.') == std::u16string::npos) File += u".ttf";
   if (File.find_first_of(u"/\\") == std::u16string::npos && !Folders.empty()) File = Folders[0] + File;
-  if (FileExists(File)) return File;
+  if (sys::FileExists(File)) return File;
   const std::u16string Name = FileNamePart(File);
   for (auto It = Folders.rbegin(); It != Folders.rend(); ++It) {
     File = *It + Name;
-    if (FileExists(File)) break;
+    if (sys::FileExists(File)) break;
   }
   return File;
 }

@@ -27,7 +27,7 @@ class EditorCommandTest : public ::testing::Test {
     fs::create_directories(Folder);
   }
   void TearDown() override { fs::remove_all(Folder); }
-  std::string In(const std::string& Name) const { return "'" + (Folder / Name).string() + "'"; }
+  std::string In(const std::string& Name) const { return "\"" + (Folder / Name).string() + "\""; }
   // Everything in the folder, files with their contents.
   std::map<std::string, std::string> Files() const {
     std::map<std::string, std::string> Found;
@@ -49,28 +49,28 @@ TEST_F(EditorCommandTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
   std::ofstream(Folder / "keep.state") << "precious";
   std::ofstream(Folder / "bad.state", std::ios::binary) << std::string("\2\0\0\0\1", 5);
   fs::create_directory(Folder / "folder");
-  const std::string NoDisplay = "env -u DISPLAY";
+  const std::vector<Setting> NoDisplay = {{"DISPLAY", std::nullopt}};
   const struct {
     std::string Arguments;
-    std::string Environment;
+    std::vector<Setting> Environment;
     std::string Says;
   } Cases[] = {
-      {"snapshot -o " + In("keep.png") + " --scale 0.49", "", "--scale takes a display scale from 0.5 to 4"},
-      {"snapshot -o " + In("keep.png") + " --scale 4.01", "", "--scale takes"},
-      {"snapshot -o " + In("keep.png") + " --scale 1.5x", "", "--scale takes"},
-      {"snapshot -o " + In("keep.png") + " --scale nan", "", "--scale takes"},
-      {"snapshot -o " + In("keep.png") + " --scale", "", "--scale needs a value"},
-      {"snapshot -o " + In("missing/out.png"), "", "cannot write -o"},
-      {"snapshot -o " + In("folder"), "", "is a folder"},
-      {"snapshot -o " + In("keep.png") + " --state " + In("bad.state"), "", "ends inside"},
-      {"snapshot -o " + In("keep.png") + " --state " + In("missing.state"), "", "missing.state"},
-      {"snapshot -o " + In("keep.png") + " --set Volume=3", "", "choose one of"},
-      {"snapshot", "", "usage"},
-      {"snapshot extra -o " + In("keep.png"), "", "usage"},
+      {"snapshot -o " + In("keep.png") + " --scale 0.49", {}, "--scale takes a display scale from 0.5 to 4"},
+      {"snapshot -o " + In("keep.png") + " --scale 4.01", {}, "--scale takes"},
+      {"snapshot -o " + In("keep.png") + " --scale 1.5x", {}, "--scale takes"},
+      {"snapshot -o " + In("keep.png") + " --scale nan", {}, "--scale takes"},
+      {"snapshot -o " + In("keep.png") + " --scale", {}, "--scale needs a value"},
+      {"snapshot -o " + In("missing/out.png"), {}, "cannot write -o"},
+      {"snapshot -o " + In("folder"), {}, "is a folder"},
+      {"snapshot -o " + In("keep.png") + " --state " + In("bad.state"), {}, "ends inside"},
+      {"snapshot -o " + In("keep.png") + " --state " + In("missing.state"), {}, "missing.state"},
+      {"snapshot -o " + In("keep.png") + " --set Volume=3", {}, "choose one of"},
+      {"snapshot", {}, "usage"},
+      {"snapshot extra -o " + In("keep.png"), {}, "usage"},
       {"editor --save-state " + In("keep.state"), NoDisplay, "DISPLAY is not set"},
-      {"editor --save-state " + In("keep.state"), "DISPLAY=", "DISPLAY is not set"},
-      {"editor --save-state " + In("keep.state"), "DISPLAY=:9731", "cannot open the X display \":9731\""},
-      {"editor --save-state " + In("missing/out.state"), "DISPLAY=:9731", "cannot open the X display"},
+      {"editor --save-state " + In("keep.state"), {{"DISPLAY", ""}}, "DISPLAY is not set"},
+      {"editor --save-state " + In("keep.state"), {{"DISPLAY", ":9731"}}, "cannot open the X display \":9731\""},
+      {"editor --save-state " + In("missing/out.state"), {{"DISPLAY", ":9731"}}, "cannot open the X display"},
   };
   const auto Before = Files();
   for (const auto& Case : Cases) {

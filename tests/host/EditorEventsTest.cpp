@@ -5,26 +5,11 @@
 #include <cstdlib>
 
 #include "EditorEvents.h"
+#include "WrittenText.h"
 
 namespace {
 
-// What the events wrote, read back from a memory stream.
-class Written {
- public:
-  Written() : Stream(open_memstream(&Buffer, &Size)) {}
-  ~Written() {
-    std::fclose(Stream);
-    std::free(Buffer);
-  }
-  std::FILE* File() { return Stream; }
-  // Readable without a flush of our own: the events flush each line.
-  std::string Text() const { return std::string(Buffer, Size); }
-
- private:
-  char* Buffer = nullptr;
-  size_t Size = 0;
-  std::FILE* Stream;
-};
+using Written = testing_support::WrittenText;
 
 TEST(EditorEventsTest, HintsAndParameterEditsBecomeOneLineEach) {
   Written Out;

@@ -328,7 +328,8 @@ class MidiFileOnDiskTest : public ::testing::Test {
   }
   std::vector<std::string> Names() const {
     std::vector<std::string> Out;
-    for (const auto& Entry : std::filesystem::directory_iterator(Folder)) Out.push_back(Entry.path().filename());
+    for (const auto& Entry : std::filesystem::directory_iterator(Folder))
+      Out.push_back(Entry.path().filename().string());
     std::sort(Out.begin(), Out.end());
     return Out;
   }
@@ -370,7 +371,7 @@ TEST_F(MidiFileOnDiskTest, FailedWriteLeavesTheOldContentAndNoTemporary) {
   }
   EXPECT_EQ(Get("song.mid"), "old");
   EXPECT_EQ(Get("folder/inside"), "kept");
-  const std::string Blocker = std::filesystem::path(TemporaryOf("song.mid")).filename();
+  const std::string Blocker = std::filesystem::path(TemporaryOf("song.mid")).filename().string();
   EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "song.mid", Blocker}));
 }
 

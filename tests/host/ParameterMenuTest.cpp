@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "EditorEvents.h"
+#include "NativeFiles.h"
 #include "PinnedFonts.h"
 #include "Session.h"
+#include "WrittenText.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ class ParameterMenuTest : public ::testing::Test {
   // The fonts are pinned before the plugin first reads them, as every test of this program that draws wants.
   static void SetUpTestSuite() {
     ASSERT_TRUE(testing_support::UsePinnedFonts());
-    ::setenv("TROVANELLA_DISPLAY", "headless", 1);
+    portable::SetEnvironment("TROVANELLA_DISPLAY", "headless");
   }
 
   std::vector<std::pair<std::string, int32_t>> EntriesOf(int32_t Param) {
@@ -66,17 +68,13 @@ TEST_F(ParameterMenuTest, MinimumAndMaximumSetTheEndsOfTheRange) {
 }
 
 TEST_F(ParameterMenuTest, TheEditorPrintsTheChosenEntryAfterItsWork) {
-  char* Buffer = nullptr;
-  size_t Size = 0;
-  std::FILE* Out = open_memstream(&Buffer, &Size);
-  host::EditorEvents Editor(Out);
+  testing_support::WrittenText Out;
+  host::EditorEvents Editor(Out.File());
   Editor.Menu = &Menu;
   EXPECT_STREQ(Editor.MenuEntryOf(4, host::menuMaximum)->Caption, "Maximum");
   Editor.MenuEntryChosen(4, host::menuMaximum);
   EXPECT_EQ(ValueOf(4), 192);
-  EXPECT_EQ(std::string(Buffer, Size), "menu 4 1\n");
-  std::fclose(Out);
-  std::free(Buffer);
+  EXPECT_EQ(Out.Text(), "menu 4 1\n");
 }
 
 }  // namespace

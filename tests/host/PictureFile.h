@@ -13,7 +13,7 @@ inline std::vector<uint32_t> ReadPicture(const std::filesystem::path& File, int&
   png_image Image = {};
   Image.version = PNG_IMAGE_VERSION;
   std::vector<uint32_t> Pixels;
-  if (!png_image_begin_read_from_file(&Image, File.c_str())) return Pixels;
+  if (!png_image_begin_read_from_file(&Image, File.string().c_str())) return Pixels;
   Image.format = PNG_FORMAT_BGRA;
   Width = static_cast<int>(Image.width);
   Height = static_cast<int>(Image.height);

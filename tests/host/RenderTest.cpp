@@ -15,6 +15,8 @@
 #include "HostProcess.h"
 #include "MidiFile.h"
 #include "MidiFixtures.h"
+#include "Modules.h"
+#include "Unicode.h"
 
 namespace fs = std::filesystem;
 
@@ -121,16 +123,16 @@ class RenderTest : public ::testing::Test {
   // Renders File through the octave-down slide with the extra options into out.mid.
   Result RenderSliding(const MidiFile& File, const std::string& Options = "") const {
     host::WriteFileAtomically(In("in.mid"), host::SerializeMidi(File));
-    return RunHost("render '" + In("in.mid") + "' -o '" + In("out.mid") + "' --state '" +
-                   Example("octave-down-slide.state") + "' " + Options);
+    return RunHost("render \"" + In("in.mid") + "\" -o \"" + In("out.mid") + "\" --state \"" +
+                   Example("octave-down-slide.state") + "\" " + Options);
   }
   MidiFile Output() const { return host::ReadMidiFile(In("out.mid")); }
   fs::path Folder;
 };
 
 TEST_F(RenderTest, TriadsExampleTurnsEveryNoteIntoItsMajorTriad) {
-  const Result R = RunHost("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
-                       Example("triads.state") + "'");
+  const Result R = RunHost("render \"" + Example("melody.mid") + "\" -o \"" + In("out.mid") + "\" --state \"" +
+                       Example("triads.state") + "\"");
   ASSERT_EQ(R.Status, 0) << R.Output;
   const auto Source = NoteOns(host::ReadMidiFile(Example("melody.mid")));
   std::multimap<uint32_t, int> Expected;
@@ -144,8 +146,8 @@ TEST_F(RenderTest, TriadsExampleTurnsEveryNoteIntoItsMajorTriad) {
 }
 
 TEST_F(RenderTest, CycleUpPlaysOneTargetPerNoteInTurn) {
-  const Result R = RunHost("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
-                       Example("cycle-up.state") + "'");
+  const Result R = RunHost("render \"" + Example("melody.mid") + "\" -o \"" + In("out.mid") + "\" --state \"" +
+                       Example("cycle-up.state") + "\"");
   ASSERT_EQ(R.Status, 0) << R.Output;
   const auto Out = NoteOns(host::ReadMidiFile(In("out.mid")));
   ASSERT_EQ(Out.size(), 10u);
@@ -155,8 +157,8 @@ TEST_F(RenderTest, CycleUpPlaysOneTargetPerNoteInTurn) {
 }
 
 TEST_F(RenderTest, OctaveDownSlideBendsOnAChannelOfItsOwn) {
-  const Result R = RunHost("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
-                       Example("octave-down-slide.state") + "'");
+  const Result R = RunHost("render \"" + Example("melody.mid") + "\" -o \"" + In("out.mid") + "\" --state \"" +
+                       Example("octave-down-slide.state") + "\"");
   ASSERT_EQ(R.Status, 0) << R.Output;
   const host::MidiFile Out = host::ReadMidiFile(In("out.mid"));
   std::set<int> Channels;
@@ -308,20 +310,20 @@ TEST_F(RenderTest, MetaEventsOfTheInputKeepTheirTimes) {
 }
 
 TEST_F(RenderTest, SetOverridesTheStateByNameOrIndex) {
-  const Result R = RunHost("render '" + Example("melody.mid") + "' -o '" + In("out.mid") + "' --state '" +
-                       Example("triads.state") + "' --set Enable=0 --set 2=-12");
+  const Result R = RunHost("render \"" + Example("melody.mid") + "\" -o \"" + In("out.mid") + "\" --state \"" +
+                       Example("triads.state") + "\" --set Enable=0 --set 2=-12");
   ASSERT_EQ(R.Status, 0) << R.Output;
   EXPECT_EQ(NoteOns(host::ReadMidiFile(In("out.mid"))).size(), 10u) << "disabled: notes pass unchanged";
 }
 
 TEST_F(RenderTest, ShippedStatesAreWhatTheirDescriptionsMake) {
   for (const char* Name : {"triads", "cycle-up", "octave-down-slide"}) {
-    const Result R = RunHost("state make '" + Example(std::string(Name) + ".txt") + "' -o '" + In("made.state") + "'");
+    const Result R = RunHost("state make \"" + Example(std::string(Name) + ".txt") + "\" -o \"" + In("made.state") + "\"");
     ASSERT_EQ(R.Status, 0) << R.Output;
     std::ifstream A(In("made.state"), std::ios::binary), B(Example(std::string(Name) + ".state"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(A), {}), std::string(std::istreambuf_iterator<char>(B), {}))
         << Name;
-    const Result Shown = RunHost("state show '" + In("made.state") + "'");
+    const Result Shown = RunHost("state show \"" + In("made.state") + "\"");
     EXPECT_EQ(Shown.Status, 0);
     EXPECT_NE(Shown.Output.find("key 0 = "), std::string::npos) << Shown.Output;
   }
@@ -334,14 +336,14 @@ TEST_F(RenderTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
   std::ofstream(In("bad.state"), std::ios::binary) << std::string("\2\0\0\0\1", 5);
   host::WriteFileAtomically(In("patterns.mid"), host::SerializeMidi(Song({{End(0)}, {End(0)}}, 2)));
   const std::pair<std::string, std::string> Cases[] = {
-      {"render '" + In("truncated.mid") + "' -o '" + In("keep.mid") + "'", "at byte"},
-      {"render '" + Example("melody.mid") + "' -o '" + In("keep.mid") + "' --set Volume=3",
+      {"render \"" + In("truncated.mid") + "\" -o \"" + In("keep.mid") + "\"", "at byte"},
+      {"render \"" + Example("melody.mid") + "\" -o \"" + In("keep.mid") + "\" --set Volume=3",
        "choose one of: 0 \"Enable\""},
-      {"render '" + Example("melody.mid") + "' -o '" + In("keep.mid") + "' --set 2=13", "from -12 to 12"},
-      {"render '" + Example("melody.mid") + "' -o '" + In("keep.mid") + "' --state '" + In("bad.state") + "'",
+      {"render \"" + Example("melody.mid") + "\" -o \"" + In("keep.mid") + "\" --set 2=13", "from -12 to 12"},
+      {"render \"" + Example("melody.mid") + "\" -o \"" + In("keep.mid") + "\" --state \"" + In("bad.state") + "\"",
        "ends inside"},
-      {"render '" + In("missing.mid") + "' -o '" + In("keep.mid") + "'", "cannot open"},
-      {"render '" + In("patterns.mid") + "' -o '" + In("keep.mid") + "'", "format 2"},
+      {"render \"" + In("missing.mid") + "\" -o \"" + In("keep.mid") + "\"", "cannot open"},
+      {"render \"" + In("patterns.mid") + "\" -o \"" + In("keep.mid") + "\"", "format 2"},
       {"render", "usage"},
   };
   for (const auto& [Arguments, Part] : Cases) {
@@ -350,5 +352,20 @@ TEST_F(RenderTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
     EXPECT_NE(R.Output.find(Part), std::string::npos) << Arguments << "\n" << R.Output;
     std::ifstream Kept(In("keep.mid"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Kept), {}), "precious");
+  }
+}
+
+TEST_F(RenderTest, AnUnusablePluginLibraryIsReportedWithItsCause) {
+  const std::string Missing = In("missing-plugin") + sys::Utf16ToUtf8(sys::LibraryExtension);
+  const std::pair<std::string, std::string> Cases[] = {
+      {Missing, "cannot load the plugin library " + Missing + ": the library, or one it needs, was not found"},
+      {DSP_IPPV2_PATH, std::string("the plugin library ") + DSP_IPPV2_PATH + " has no CreatePlugInstance"},
+  };
+  for (const auto& [Library, Message] : Cases) {
+    const Result R =
+        RunHost("render \"" + Example("melody.mid") + "\" -o \"" + In("out.mid") + "\" --plugin \"" + Library + "\"");
+    EXPECT_EQ(R.Status, 1) << Library << "\n" << R.Output;
+    EXPECT_NE(R.Output.find(Message), std::string::npos) << R.Output;
+    EXPECT_FALSE(fs::exists(In("out.mid")));
   }
 }

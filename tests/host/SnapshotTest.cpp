@@ -23,21 +23,21 @@ TEST(SnapshotTest, TheEditorMatchesItsPictures) {
   ASSERT_TRUE(testing_support::UsePinnedFonts());
   const fs::path Folder = fs::temp_directory_path() / ("snapshot-" + std::to_string(getpid()));
   fs::create_directories(Folder);
-  const std::string Settings = "TROVANELLA_SETTINGS='" + (Folder / "none.reg").string() + "'";
+  const std::vector<Setting> Settings = {{"TROVANELLA_SETTINGS", (Folder / "none.reg").string()}};
   const struct {
     const char* Name;
     std::string Arguments;
     int Width, Height;
   } Cases[] = {
       {"editor-fresh", "", 775, 373},
-      {"editor-triads", "--state '" + Example("triads.state") + "'", 775, 373},
+      {"editor-triads", "--state \"" + Example("triads.state") + "\"", 775, 373},
       {"editor-fresh-150", "--scale 1.5", 1163, 560},
-      {"editor-triads-150", "--scale 1.5 --state '" + Example("triads.state") + "'", 1163, 560},
+      {"editor-triads-150", "--scale 1.5 --state \"" + Example("triads.state") + "\"", 1163, 560},
   };
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     const fs::path Out = Folder / (std::string(Case.Name) + ".png");
-    const Result R = RunHost("snapshot -o '" + Out.string() + "' " + Case.Arguments, Settings);
+    const Result R = RunHost("snapshot -o \"" + Out.string() + "\" " + Case.Arguments, Settings);
     ASSERT_EQ(R.Status, 0) << R.Output;
     int Width = 0, Height = 0;
     const std::vector<uint32_t> Pixels = ReadPicture(Out, Width, Height);

@@ -3,12 +3,13 @@
 #include <cstdlib>
 
 #include "InstalledFonts.h"
+#include "NativeFiles.h"
 #include "Unicode.h"
 
 namespace testing_support {
 
 ::testing::AssertionResult UsePinnedFonts() {
-  setenv("FONTCONFIG_FILE", TROVANELLA_FONTS_CONF, 1);
+  portable::SetEnvironment("FONTCONFIG_FILE", TROVANELLA_FONTS_CONF);
   const std::string Folder = sys::Utf16ToUtf8(sys::GetSystemFontsFolder());
   if (Folder == TROVANELLA_TEST_FONTS_DIR) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the installed fonts were read before the test fonts were pinned: the "

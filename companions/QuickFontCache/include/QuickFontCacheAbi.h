@@ -62,6 +62,10 @@ enum : uint32_t {
 
 // One draw or measure call (96 bytes on the 32-bit build). Box coordinates are relative to the target
 // area; in measuring modes the library writes the laid-out extent back into them.
+#if defined(__i386__)
+// The doubles sit at 4-byte offsets, which 32-bit Windows would otherwise pad to 8.
+#pragma pack(push, 4)
+#endif
 struct TTextJob {
   int32_t Reserved = 0;
   uint8_t* Target = nullptr;  // top-left pixel of the target area, null when measuring
@@ -77,6 +81,7 @@ struct TTextJob {
   int32_t Extra = 0;  // box measuring's extra value
 };
 #if defined(__i386__)
+#pragma pack(pop)
 static_assert(offsetof(TTextJob, X1) == 20 && offsetof(TTextJob, Text) == 52 && offsetof(TTextJob, Flags) == 64 &&
               offsetof(TTextJob, XSpacing) == 68 && offsetof(TTextJob, Extra) == 92 && sizeof(TTextJob) == 96);
 #endif

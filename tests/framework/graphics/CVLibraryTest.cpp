@@ -11,6 +11,7 @@
 
 #include "GraphicsEnvironment.h"
 #include "Modules.h"
+#include "NativeFiles.h"
 #include "Registry.h"
 #include "Unicode.h"
 
@@ -32,7 +33,7 @@ class CVLibraryTest : public ::testing::Test {
   void Settings(const std::string& Lines) {
     const fs::path File = Root / "settings.reg";
     std::ofstream(File) << "Windows Registry Editor Version 5.00\n\n" << Lines;
-    setenv("TROVANELLA_SETTINGS", File.c_str(), 1);
+    portable::SetEnvironment("TROVANELLA_SETTINGS", portable::Utf8Name(File).c_str());
     sys::ReloadSettings();
     FinalizeCVLibrary();
   }

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -77,7 +78,7 @@ TEST_F(DIBmpGfxTest, CurveTableRunsAlongItsPowerAndPathConstantsHoldTheirValues)
   EXPECT_NEAR(CurveTable[128], std::pow(128 / 255.0, 1.4) * 255, 1e-3);
   EXPECT_NEAR(std::pow(CurveTable[128] / 255.0, CurveExponentInv) * 255, 128, 1e-3);
   EXPECT_NEAR(CornerKappa, 0.44772, 1e-5);
-  EXPECT_DOUBLE_EQ(InvSinQuarter * std::sin(M_PI / 4), 1.0);
+  EXPECT_DOUBLE_EQ(InvSinQuarter * std::sin(std::numbers::pi / 4), 1.0);
 }
 
 // --- Discs ---

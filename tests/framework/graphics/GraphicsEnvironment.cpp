@@ -9,13 +9,14 @@
 #include <filesystem>
 
 #include "DIBmp.h"
+#include "NativeFiles.h"
 #include "PinnedFonts.h"
 #include "Registry.h"
 #include "Unicode.h"
 
 void UseTheBuildsSettings() {
   const auto None = std::filesystem::temp_directory_path() / "graphics-tests-no-settings.reg";
-  setenv("TROVANELLA_SETTINGS", None.c_str(), 1);
+  portable::SetEnvironment("TROVANELLA_SETTINGS", portable::Utf8Name(None).c_str());
   sys::ReloadSettings();
   sys::HKEY Key = nullptr;
   sys::RegCreateKeyEx(sys::HKEY_CURRENT_USER, u"Software\\Corvanta\\Shared\\Paths", &Key);
