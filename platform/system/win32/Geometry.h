@@ -13,6 +13,7 @@ using ::EqualRect;
 using ::InflateRect;
 using ::IntersectRect;
 using ::IsRectEmpty;
+using ::MulDiv;
 using ::OffsetRect;
 using ::PtInRect;
 using ::SetRect;

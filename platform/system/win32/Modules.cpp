@@ -1,5 +1,9 @@
 #include "Modules.h"
 
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
 #include <string>
 
 namespace sys {
@@ -26,6 +30,11 @@ bool FileExists(std::u16string_view Path) {
   const std::u16string Name(Path);
   const DWORD Attributes = ::GetFileAttributesW(Wide(Name.c_str()));
   return Attributes != INVALID_FILE_ATTRIBUTES && !(Attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int OpenFileDescriptor(std::u16string_view Path, int Flags) {
+  const std::u16string Name(Path);
+  return ::_wopen(Wide(Name.c_str()), Flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
 }  // namespace sys

@@ -37,6 +37,93 @@
 #undef ERROR_MORE_DATA
 #undef ERROR_NO_MORE_ITEMS
 
+// The platform's functions that have a narrow and a wide form are macros naming one of them; ours
+// choose the wide form themselves, so the macros go, as do those that take names the code above uses
+// for its own things.
+#undef CallWindowProc
+#undef CreateWindowEx
+#undef DefWindowProc
+#undef DispatchMessage
+#undef DragQueryFile
+#undef DrawText
+#undef FindResource
+#undef GetClassInfoEx
+#undef GetClassLongPtr
+#undef GetClassName
+#undef GetDllDirectory
+#undef GetMessage
+#undef GetModuleFileName
+#undef GetMonitorInfo
+#undef GetObject
+#undef GetWindowLongPtr
+#undef GetWindowText
+#undef LoadCursor
+#undef LoadLibrary
+#undef MessageBox
+#undef OutputDebugString
+#undef PeekMessage
+#undef PostMessage
+#undef PostThreadMessage
+#undef RegCreateKeyEx
+#undef RegEnumValue
+#undef RegOpenKeyEx
+#undef RegQueryValueEx
+#undef RegSetValueEx
+#undef RegisterClass
+#undef RegisterClassEx
+#undef RegisterClipboardFormat
+#undef SendMessage
+#undef SetDllDirectory
+#undef SetWindowLongPtr
+#undef SetWindowText
+#undef SetWindowsHookEx
+#undef SystemParametersInfo
+#undef UnregisterClass
+#undef ANSI_CHARSET
+#undef DEFAULT_CHARSET
+#undef SYMBOL_CHARSET
+#undef GetRValue
+#undef GetGValue
+#undef GetBValue
+#undef BI_RLE4
+#undef BI_RLE8
+#undef CF_DIB
+#undef TEXT
+#undef IN
+#undef OUT
+#undef near
+#undef far
+#undef COLOR_3DDKSHADOW
+#undef COLOR_3DLIGHT
+#undef COLOR_ACTIVEBORDER
+#undef COLOR_ACTIVECAPTION
+#undef COLOR_APPWORKSPACE
+#undef COLOR_BACKGROUND
+#undef COLOR_BTNFACE
+#undef COLOR_BTNHIGHLIGHT
+#undef COLOR_BTNSHADOW
+#undef COLOR_BTNTEXT
+#undef COLOR_CAPTIONTEXT
+#undef COLOR_GRADIENTACTIVECAPTION
+#undef COLOR_GRADIENTINACTIVECAPTION
+#undef COLOR_GRAYTEXT
+#undef COLOR_HIGHLIGHT
+#undef COLOR_HIGHLIGHTTEXT
+#undef COLOR_HOTLIGHT
+#undef COLOR_INACTIVEBORDER
+#undef COLOR_INACTIVECAPTION
+#undef COLOR_INACTIVECAPTIONTEXT
+#undef COLOR_INFOBK
+#undef COLOR_INFOTEXT
+#undef COLOR_MENU
+#undef COLOR_MENUBAR
+#undef COLOR_MENUHILIGHT
+#undef COLOR_MENUTEXT
+#undef COLOR_SCROLLBAR
+#undef COLOR_WINDOW
+#undef COLOR_WINDOWFRAME
+#undef COLOR_WINDOWTEXT
+
 #define STDCALL __attribute__((stdcall))
 
 // Our own functions live in trovanella-system.dll, so that the state they keep is one per process.
