@@ -1,6 +1,9 @@
 #include "Geometry.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 
 namespace sys {
 
@@ -61,6 +64,15 @@ BOOL CopyRect(RECT* Destination, const RECT* Source) {
   if (!Destination || !Source) return FALSE;
   *Destination = *Source;
   return TRUE;
+}
+
+int MulDiv(int Number, int Numerator, int Denominator) {
+  if (Denominator == 0) return -1;
+  const int64_t Product = static_cast<int64_t>(Number) * Numerator;
+  const int64_t Magnitude = (std::llabs(Product) + std::llabs(Denominator) / 2) / std::llabs(Denominator);
+  const int64_t Result = (Product < 0) != (Denominator < 0) ? -Magnitude : Magnitude;
+  if (Result > std::numeric_limits<int>::max() || Result < std::numeric_limits<int>::min()) return -1;
+  return static_cast<int>(Result);
 }
 
 }  // namespace sys

@@ -38,4 +38,8 @@ SYS_EXPORT BOOL PtInRect(const RECT* R, POINT P);
 SYS_EXPORT BOOL EqualRect(const RECT* A, const RECT* B);
 SYS_EXPORT BOOL CopyRect(RECT* Destination, const RECT* Source);
 
+// Number * Numerator / Denominator, rounded to the nearest with halves away from zero; -1 when
+// Denominator is 0 or the result does not fit an int.
+SYS_EXPORT int MulDiv(int Number, int Numerator, int Denominator);
+
 }  // namespace sys

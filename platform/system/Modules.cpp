@@ -1,6 +1,7 @@
 #include "Modules.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -228,5 +229,9 @@ HMODULE ModuleFromAddress(const void* Address) {
 }
 
 bool FileExists(std::u16string_view Path) { return RegularFile(Utf16ToUtf8(Path)); }
+
+int OpenFileDescriptor(std::u16string_view Path, int Flags) {
+  return ::open(Utf16ToUtf8(Path).c_str(), Flags | O_CLOEXEC, 0666);
+}
 
 }  // namespace sys

@@ -53,4 +53,9 @@ SYS_EXPORT HMODULE ModuleFromAddress(const void* Address);
 // True when a regular file exists at Path (symbolic links followed). [any-thread]
 SYS_EXPORT bool FileExists(std::u16string_view Path);
 
+// Opens a file by its name for the C runtime's descriptor calls (read, write, close), in binary mode
+// and not inherited by child processes; Flags are the runtime's O_ flags, and O_CREAT makes a file
+// that all may read and write. -1, with errno set, when it cannot be opened. [any-thread]
+SYS_EXPORT int OpenFileDescriptor(std::u16string_view Path, int Flags);
+
 }  // namespace sys

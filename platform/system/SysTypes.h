@@ -33,6 +33,13 @@ struct HKEY__;
 using HKEY = HKEY__*;
 using FARPROC = void (*)();
 
+struct GUID {
+  uint32_t Data1;
+  uint16_t Data2;
+  uint16_t Data3;
+  uint8_t Data4[8];
+};
+
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 

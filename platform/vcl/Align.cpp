@@ -45,8 +45,8 @@ std::vector<TControl*> ChildrenAligned(const TWinControl& Parent, TAlign Align) 
 TRect Place(TControl& Child, TRect& Area) {
   const TSpace S = SpaceAround(Child);
   const int W = Child.Width(), H = Child.Height();
-  const int Wide = std::max(0, Area.right - Area.left - S.Left - S.Right);
-  const int Tall = std::max(0, Area.bottom - Area.top - S.Top - S.Bottom);
+  const int Wide = std::max<int>(0, Area.right - Area.left - S.Left - S.Right);
+  const int Tall = std::max<int>(0, Area.bottom - Area.top - S.Top - S.Bottom);
   TRect R{};
   switch (Child.Align()) {
     case alTop:

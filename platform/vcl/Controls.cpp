@@ -20,14 +20,6 @@ TWinControl* WindowedOf(TControl* Control) {
 
 }  // namespace
 
-int MulDiv(int Value, int Numerator, int Denominator) {
-  const int64_t Product = static_cast<int64_t>(Value) * Numerator;
-  const int64_t Half = std::llabs(Denominator) / 2;
-  const bool Negative = (Product < 0) != (Denominator < 0);
-  const int64_t Magnitude = (std::llabs(Product) + Half) / std::llabs(Denominator);
-  return static_cast<int>(Negative ? -Magnitude : Magnitude);
-}
-
 TShiftState KeysToShiftState(sys::WPARAM Keys) {
   TShiftState Shift;
   if (Keys & sys::MK_SHIFT) Shift.Include(ssShift);

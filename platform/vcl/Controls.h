@@ -102,8 +102,7 @@ using TContextPopupEvent = TEvent<void(TObject* Sender, TPoint MousePos, bool& H
 
 constexpr TRect Rect(int Left, int Top, int Right, int Bottom) { return {Left, Top, Right, Bottom}; }
 constexpr TPoint Point(int X, int Y) { return {X, Y}; }
-// Value * Numerator / Denominator rounded to the nearest, halves away from zero.
-int MulDiv(int Value, int Numerator, int Denominator);
+using sys::MulDiv;
 // The shift state of the key-state word of a mouse message.
 TShiftState KeysToShiftState(sys::WPARAM Keys);
 

@@ -7,13 +7,6 @@
 
 namespace {
 
-// a * b / c rounded half away from zero, as the system's MulDiv.
-int MulDiv(int A, int B, int C) {
-  const int64_t Product = static_cast<int64_t>(A) * B;
-  const int64_t Half = C / 2;
-  return static_cast<int>((Product >= 0 ? Product + Half : Product - Half) / C);
-}
-
 struct TFileFormat {
   std::u16string Description;
   TPicture::TGraphicFactory Factory;
@@ -60,9 +53,9 @@ void TGraphicsObject::Changed() {
 
 const char16_t* TFont::ClassName() const { return u"TFont"; }
 
-int TFont::Size() const { return -MulDiv(FData.Height, 72, PixelsPerInch); }
+int TFont::Size() const { return -sys::MulDiv(FData.Height, 72, PixelsPerInch); }
 
-void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, PixelsPerInch, 72)); }
+void TFont::SetSize(int Value) { SetHeight(-sys::MulDiv(Value, PixelsPerInch, 72)); }
 
 void TFont::Assign(const TPersistent* Source) {
   if (const auto* Font = dynamic_cast<const TFont*>(Source))

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Modules.h"
 #include "SysUtils.h"
 #include "Unicode.h"
 
@@ -119,7 +120,7 @@ int OpenFlags(uint16_t Mode) {
 }  // namespace
 
 TFileStream::TFileStream(const std::u16string& FileName, uint16_t Mode) : Name(FileName) {
-  Handle = ::open(sys::Utf16ToUtf8(FileName).c_str(), OpenFlags(Mode) | O_CLOEXEC, 0666);
+  Handle = sys::OpenFileDescriptor(FileName, OpenFlags(Mode));
   if (Handle >= 0) return;
   const std::u16string Detail = u"file \"" + FileName + u"\". " + Reason();
   if ((Mode & fmCreate) == fmCreate) throw EFCreateError(u"Cannot create " + Detail);

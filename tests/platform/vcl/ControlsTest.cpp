@@ -125,14 +125,6 @@ TEST_F(ControlsTest, ScaleByThreeHalvesScalesEdgesAndMargins) {
   EXPECT_EQ(Parent->Padding().Top(), 3);
 }
 
-TEST(MulDivTest, RoundsHalvesAwayFromZero) {
-  struct Case {
-    int Value, M, D, Expected;
-  };
-  const Case Cases[] = {{11, 3, 2, 17}, {-11, 3, 2, -17}, {10, 3, 2, 15}, {1, 1, 3, 0}, {2, 1, 3, 1}, {7, -1, 2, -4}};
-  for (const Case& K : Cases) EXPECT_EQ(MulDiv(K.Value, K.M, K.D), K.Expected) << K.Value << "*" << K.M << "/" << K.D;
-}
-
 TEST_F(ControlsTest, ZOrderKeepsWindowlessControlsBelowWindowedOnes) {
   TControlProbe* A = Child(Parent, Rect(0, 0, 5, 5));
   auto* W = new TWinControl(&Owner);

@@ -5,13 +5,6 @@
 
 namespace sys {
 
-struct GUID {
-  uint32_t Data1;
-  uint16_t Data2;
-  uint16_t Data3;
-  uint8_t Data4[8];
-};
-
 class IStream {
  public:
   // Asks for another interface of the object; E_NOINTERFACE when it has none. [any-thread]
