@@ -49,13 +49,15 @@ double GridValue(Rng& R, double Size) { return (Pick(R, 5) - 2) * Size / 2; }
 // Control points of every shape: free, on a coarse grid, on one line in or out of order, a closed loop, a cusp
 // (the derivative vanishes in the middle), all in one point.
 void RandomControlPoints(Rng& R, double Size, double* P) {
-  const double Ox = Uniform(R, -Size, Size);
-  const double Oy = Uniform(R, -Size, Size);
-  const double Dx = Uniform(R, -Size, Size);
-  const double Dy = Uniform(R, -Size, Size);
+  // Exact lines and coincidences half the time: grid points and half steps along them.
+  const bool Exact = OneIn(R, 2);
+  const double Ox = Exact ? GridValue(R, Size) : Uniform(R, -Size, Size);
+  const double Oy = Exact ? GridValue(R, Size) : Uniform(R, -Size, Size);
+  const double Dx = Exact ? GridValue(R, Size) : Uniform(R, -Size, Size);
+  const double Dy = Exact ? GridValue(R, Size) : Uniform(R, -Size, Size);
   const int Shape = Pick(R, 6);
   for (int I = 0; I < 4; ++I) {
-    const double T = Uniform(R, -1, 2);
+    const double T = Exact ? (Pick(R, 7) - 2) / 2.0 : Uniform(R, -1, 2);
     switch (Shape) {
       case 0: P[2 * I] = Ox + Uniform(R, -Size, Size), P[2 * I + 1] = Oy + Uniform(R, -Size, Size); break;
       case 1: P[2 * I] = GridValue(R, Size), P[2 * I + 1] = GridValue(R, Size); break;
@@ -120,9 +122,10 @@ SvgArcInput RandomSvgArc(Rng& R) {
   In.Angle = RandomAngle(R);
   In.LargeArc = OneIn(R, 2);
   In.Sweep = OneIn(R, 2);
-  const bool SamePoint = OneIn(R, 10);
-  In.X2 = SamePoint ? In.X1 : Uniform(R, -Size, Size);
-  In.Y2 = SamePoint ? In.Y1 : Uniform(R, -Size, Size);
+  // Now and then the same end point, or one so close that the arc barely sweeps.
+  const double Apart = Pick(R, 5) == 0 ? 0 : OneIn(R, 4) ? Size * LogUniform(R, -14, -8) : -1;
+  In.X2 = Apart >= 0 ? In.X1 + Apart : Uniform(R, -Size, Size);
+  In.Y2 = Apart >= 0 ? In.Y1 : Uniform(R, -Size, Size);
   return In;
 }
 
