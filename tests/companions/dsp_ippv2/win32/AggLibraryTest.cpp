@@ -14,13 +14,19 @@
 
 namespace {
 
-// Debian's 64-bit library computes in SSE doubles, as every build of ours does: the same operations in the same
-// order give the same bits. Its 32-bit library computes in the x87 unit's extended precision, which rounds
-// differently, so there the values agree to a billionth of the figure's size.
+// Debian's 64-bit library computes in SSE doubles, as the Windows target's build of ours does: the same
+// operations in the same order give the same bits. Its 32-bit library computes in the x87 unit's extended
+// precision, where a result depends on which intermediates the compiler kept in registers; our copy is built the
+// same way there, and the values agree to a billionth of the figure's size. The subdividing curves and the
+// stroker decide at every step on such results (a distance below the tolerance, an angle below the limit), so
+// on 32-bit a few curves and most strokes take other decisions and give other vertices: only the 64-bit
+// comparison holds for them.
 #if defined(__x86_64__)
 constexpr double Tolerance = 0;
+constexpr bool DecisionsFollowTheCompiler = false;
 #else
 constexpr double Tolerance = 1e-9;
+constexpr bool DecisionsFollowTheCompiler = true;
 #endif
 
 constexpr unsigned CasesPerClass = 3000;
@@ -241,6 +247,7 @@ void ExpectDebiansVertices(VertexRecord (*const AggRunTable::*Run)(const Input&)
 }
 
 TEST(OwnAggDefinitions, SubdividedCurvesGiveDebiansVertices) {
+  if (DecisionsFollowTheCompiler) GTEST_SKIP() << "the x87 library's decisions depend on its compiler";
   ExpectDebiansVertices(&AggRunTable::Curve3Div, RandomCurve);
   ExpectDebiansVertices(&AggRunTable::Curve4Div, RandomCurve);
 }
@@ -259,7 +266,10 @@ TEST(OwnAggDefinitions, RoundedRectsGiveDebiansVertices) {
   ExpectDebiansVertices(&AggRunTable::RoundedRect, RandomRoundedRect);
 }
 
-TEST(OwnAggDefinitions, StrokesGiveDebiansOutlines) { ExpectDebiansVertices(&AggRunTable::Stroke, RandomStroke); }
+TEST(OwnAggDefinitions, StrokesGiveDebiansOutlines) {
+  if (DecisionsFollowTheCompiler) GTEST_SKIP() << "the x87 library's decisions depend on its compiler";
+  ExpectDebiansVertices(&AggRunTable::Stroke, RandomStroke);
+}
 
 TEST(OwnAggDefinitions, AffineProductsAndInversesGiveDebiansMatrices) {
   ExpectDebiansVertices(&AggRunTable::Affine, RandomAffine);
