@@ -42,6 +42,22 @@ double SqDistanceToSegment(double X, double Y, double X1, double Y1, double X2, 
   return agg::calc_sq_distance(X, Y, X1 + T * (X2 - X1), Y1 + T * (Y2 - Y1));
 }
 
+// The steps of an incremental curve that are not differences: the start and end points as given (not as the
+// differences accumulated them) and the stop after them. Gives true with the step's command in Cmd.
+bool IncrementalEnds(int& Step, int NumSteps, double StartX, double StartY, double EndX, double EndY, double* x,
+                     double* y, unsigned& Cmd) {
+  if (Step < 0) {
+    Cmd = agg::path_cmd_stop;
+    return true;
+  }
+  if (Step != NumSteps && Step != 0) return false;
+  *x = Step == 0 ? EndX : StartX;
+  *y = Step == 0 ? EndY : StartY;
+  Cmd = Step == 0 ? agg::path_cmd_line_to : agg::path_cmd_move_to;
+  --Step;
+  return true;
+}
+
 }  // namespace
 
 namespace agg {
@@ -301,20 +317,8 @@ void curve3_inc::init(double x1, double y1, double x2, double y2, double x3, dou
 }
 
 unsigned curve3_inc::vertex(double* x, double* y) {
-  if (m_step < 0) return path_cmd_stop;
-  if (m_step == m_num_steps) {
-    *x = m_start_x;
-    *y = m_start_y;
-    --m_step;
-    return path_cmd_move_to;
-  }
-  // The end point as given, not as the differences accumulated it.
-  if (m_step == 0) {
-    *x = m_end_x;
-    *y = m_end_y;
-    --m_step;
-    return path_cmd_line_to;
-  }
+  unsigned Cmd = path_cmd_stop;
+  if (IncrementalEnds(m_step, m_num_steps, m_start_x, m_start_y, m_end_x, m_end_y, x, y, Cmd)) return Cmd;
   m_fx += m_dfx;
   m_fy += m_dfy;
   m_dfx += m_ddfx;
@@ -367,19 +371,8 @@ void curve4_inc::init(double x1, double y1, double x2, double y2, double x3, dou
 }
 
 unsigned curve4_inc::vertex(double* x, double* y) {
-  if (m_step < 0) return path_cmd_stop;
-  if (m_step == m_num_steps) {
-    *x = m_start_x;
-    *y = m_start_y;
-    --m_step;
-    return path_cmd_move_to;
-  }
-  if (m_step == 0) {
-    *x = m_end_x;
-    *y = m_end_y;
-    --m_step;
-    return path_cmd_line_to;
-  }
+  unsigned Cmd = path_cmd_stop;
+  if (IncrementalEnds(m_step, m_num_steps, m_start_x, m_start_y, m_end_x, m_end_y, x, y, Cmd)) return Cmd;
   m_fx += m_dfx;
   m_fy += m_dfy;
   m_dfx += m_ddfx;
