@@ -72,7 +72,9 @@ void TNumBar::Show(double Position) {
 
 // --- the pointer -----------------------------------------------------------------------------------------------
 
-TRect TNumBar::Track() const { return {Bounds.left + ArrowsWidth, Bounds.top, Bounds.right - ArrowsWidth, Bounds.bottom}; }
+TRect TNumBar::Track() const {
+  return {Bounds.left + ArrowsWidth, Bounds.top, Bounds.right - ArrowsWidth, Bounds.bottom};
+}
 
 int32_t TNumBar::KnobWidth() const {
   const int32_t Length = std::max(0, Track().right - Track().left);
