@@ -2,25 +2,14 @@
 
 #include <unistd.h>
 
-#include <mutex>
 #include <utility>
 
+#include "DebugCapture.h"
 #include "Unicode.h"
 
 namespace sys {
 
 namespace {
-
-struct Capture {
-  std::mutex Lock;
-  bool On = false;
-  std::vector<std::u16string> Lines;
-};
-
-Capture& TheCapture() {
-  static auto* C = new Capture;  // never destroyed: output may come during exit
-  return *C;
-}
 
 // One write per line, so that lines from several threads do not mix.
 void Emit(const std::u16string& Line) {
@@ -33,12 +22,6 @@ void Emit(const std::u16string& Line) {
   }
 }
 
-void Record(std::u16string Line) {
-  Capture& C = TheCapture();
-  std::lock_guard<std::mutex> Guard(C.Lock);
-  if (C.On) C.Lines.push_back(std::move(Line));
-}
-
 }  // namespace
 
 void OutputDebugString(const char16_t* Text) {
@@ -46,27 +29,14 @@ void OutputDebugString(const char16_t* Text) {
   if (!Line.empty() && Line.back() == u'\n') Line.pop_back();
   if (!Line.empty() && Line.back() == u'\r') Line.pop_back();
   Emit(u"[debug] " + Line);
-  Record(std::move(Line));
+  detail::RecordDebugLine(std::move(Line));
 }
 
 int MessageBox(HWND /*Owner*/, const char16_t* Text, const char16_t* Caption, UINT /*Type*/) {
   std::u16string Line = u"[message box] " + std::u16string(Caption ? Caption : u"Error") + u": " + (Text ? Text : u"");
   Emit(Line);
-  Record(std::move(Line));
+  detail::RecordDebugLine(std::move(Line));
   return IDOK;
-}
-
-void CaptureDebugOutput(bool On) {
-  Capture& C = TheCapture();
-  std::lock_guard<std::mutex> Guard(C.Lock);
-  C.On = On;
-  if (!On) C.Lines.clear();
-}
-
-std::vector<std::u16string> TakeDebugOutput() {
-  Capture& C = TheCapture();
-  std::lock_guard<std::mutex> Guard(C.Lock);
-  return std::exchange(C.Lines, {});
 }
 
 }  // namespace sys

@@ -151,12 +151,6 @@ int64_t CounterFrequency() {
 
 // ---- 1. the configuration ----------------------------------------------------------------------
 
-DisplayConfig DefaultDisplayConfig() {
-  DisplayConfig Config;
-  Config.Monitors.push_back({{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, 96});
-  return Config;
-}
-
 void ConfigureDisplay(const DisplayConfig& Config) {
   DisplayState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);

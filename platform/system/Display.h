@@ -18,6 +18,7 @@
 // another monitor, or none. A device context of any kind answers for the screen.
 #include <vector>
 
+#include "DisplayConfig.h"
 #include "GdiObjects.h"
 #include "Geometry.h"
 #include "SysTypes.h"
@@ -27,30 +28,11 @@ namespace sys {
 struct HMONITOR__;
 using HMONITOR = HMONITOR__*;
 
-struct MonitorConfig {
-  RECT Bounds;
-  RECT Work;
-  UINT RawDpiX;
-  UINT RawDpiY;
-  bool operator==(const MonitorConfig&) const = default;
-};
-
-struct DisplayConfig {
-  std::vector<MonitorConfig> Monitors;  // the first is the primary; may be empty (no monitor)
-  int PixelsPerInch = 96;
-  UINT RefreshNumerator = 60;  // the refresh rate is Numerator / Denominator Hz
-  UINT RefreshDenominator = 1;
-  bool Composition = true;
-  bool operator==(const DisplayConfig&) const = default;
-};
-
 // Test harness. [any-thread]
 SYS_EXPORT void ConfigureDisplay(const DisplayConfig& Config);
 SYS_EXPORT DisplayConfig CurrentDisplayConfig();
 // Drops what ConfigureDisplay set and reads the settings store again. [any-thread]
 SYS_EXPORT void ReloadDisplayConfig();
-// The configuration without any settings: one 1920x1080 monitor, 96 PPI, 60 Hz, composition on.
-SYS_EXPORT DisplayConfig DefaultDisplayConfig();
 
 // ---- monitors ----------------------------------------------------------------------------------
 

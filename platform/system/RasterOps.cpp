@@ -51,12 +51,13 @@ bool RunRasterOp(const DeviceContext& DC, const Transfer& T, DWORD Code) {
 }
 
 RECT Normalised(RECT R, bool& MirrorX, bool& MirrorY) {
+  // A negative extent reaches back from its origin, which it includes: X + Width < x <= X.
   if (R.right < R.left) {
-    std::swap(R.left, R.right);
+    R = {R.right + 1, R.top, R.left + 1, R.bottom};
     MirrorX = !MirrorX;
   }
   if (R.bottom < R.top) {
-    std::swap(R.top, R.bottom);
+    R = {R.left, R.bottom + 1, R.right, R.top + 1};
     MirrorY = !MirrorY;
   }
   return R;

@@ -10,7 +10,8 @@ bool RopUsesSource(DWORD Rop);
 // Runs Rop over the transfer; false for an operation that needs a pattern.
 bool RunRasterOp(const DeviceContext& DC, const Transfer& T, DWORD Rop);
 
-// Puts left <= right and top <= bottom, flipping the mirror flags for each swap.
+// Puts left <= right and top <= bottom, flipping the mirror flags for each swap: a negative extent
+// covers the pixels from its origin back, the origin included, as on the home platform.
 RECT Normalised(RECT R, bool& MirrorX, bool& MirrorY);
 
 }  // namespace sys::detail

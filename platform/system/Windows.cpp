@@ -164,7 +164,8 @@ HWND MakeRecord(const std::shared_ptr<const WindowClass>& Class, const CREATESTR
   Data->ForeignParent = ForeignParent;
   WindowData& Record = *Data;
   const HWND Handle = AddWindow(std::move(Data));
-  PlaceInZOrder(Record, HWND_TOP);
+  // A new child goes below its siblings (the order of creation is the tab order), a top-level window on top.
+  PlaceInZOrder(Record, Record.Parent ? HWND_BOTTOM : HWND_TOP);
   if (!Record.Parent && !Record.MessageOnly) ResizeStore(Record);
   return Handle;
 }

@@ -242,7 +242,8 @@ SYS_EXPORT BOOL DestroyWindow(HWND Window);
 SYS_EXPORT BOOL IsWindow(HWND Window);  // [any-thread]
 
 // The tree. Children are kept in z-order, the topmost first; so are top-level windows, the
-// WS_EX_TOPMOST ones above all others.
+// WS_EX_TOPMOST ones above all others. A new child goes below its siblings, a new top-level window on
+// top of its band.
 SYS_EXPORT HWND GetWindow(HWND Window, UINT Command);
 SYS_EXPORT HWND GetParent(HWND Window);  // the parent of a child, the owner of a top-level window
 SYS_EXPORT HWND SetParent(HWND Window, HWND NewParent);

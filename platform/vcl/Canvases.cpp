@@ -50,10 +50,15 @@ void TCanvas::FillRect(const TRect& Rect) {
   if (FBrush->Style() == bsClear) return;
   sys::HDC Dest = Handle();
   Changing();
-  sys::HDC Pixel = sys::CreateCompatibleDC(Dest);  // starts with a 1 x 1 bitmap
+  // A memory context starts with one monochrome pixel: the brush needs a pixel of the target's format.
+  sys::HDC Pixel = sys::CreateCompatibleDC(Dest);
+  sys::HBITMAP Colour = sys::CreateCompatibleBitmap(Dest, 1, 1);
+  sys::HGDIOBJ Default = sys::SelectObject(Pixel, Colour);
   sys::SetPixel(Pixel, 0, 0, static_cast<sys::COLORREF>(ColorToRGB(FBrush->Color())));
   sys::StretchBlt(Dest, Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top, Pixel, 0, 0, 1, 1,
                   sys::SRCCOPY);
+  sys::SelectObject(Pixel, Default);
+  sys::DeleteObject(Colour);
   sys::DeleteDC(Pixel);
   Changed();
 }

@@ -145,8 +145,9 @@ sys::HWND PopupListWindow() {
     Class.cbSize = sizeof Class;
     Class.lpfnWndProc = PopupListProc;
     Class.lpszClassName = u"TPopupListWindow";
+    Class.hInstance = HInstance();
     sys::RegisterClassEx(&Class);
-    return sys::CreateWindowEx(0, u"TPopupListWindow", u"", 0, 0, 0, 0, 0, sys::HWND_MESSAGE, nullptr, nullptr,
+    return sys::CreateWindowEx(0, u"TPopupListWindow", u"", 0, 0, 0, 0, 0, sys::HWND_MESSAGE, nullptr, HInstance(),
                                nullptr);
   }();
   return Window;

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "Modules.h"
+
 class Exception : public std::runtime_error {
  public:
   explicit Exception(const std::u16string& Message);
@@ -31,3 +33,7 @@ VCL_EXCEPTION(EOutOfResources, Exception);
 VCL_EXCEPTION(EInvalidGraphic, Exception);
 
 #undef VCL_EXCEPTION
+
+// The module that holds the class library: the instance its window classes are registered with, as the
+// platform keeps a library's classes apart from those of the program that loaded it.
+sys::HMODULE HInstance();

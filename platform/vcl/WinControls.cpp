@@ -24,7 +24,8 @@ bool IsWindowed(const TControl* Control) { return dynamic_cast<const TWinControl
 void RegisterControlClass(const TCreateParams& Params) {
   sys::WNDCLASSEX Class = {};
   Class.cbSize = sizeof Class;
-  if (sys::GetClassInfoEx(nullptr, Params.WinClassName.c_str(), &Class)) return;
+  if (sys::GetClassInfoEx(HInstance(), Params.WinClassName.c_str(), &Class)) return;
+  Class.hInstance = HInstance();
   Class.style = Params.WindowClassStyle;
   Class.lpfnWndProc = ControlWindowProc;
   Class.lpszClassName = Params.WinClassName.c_str();
@@ -204,7 +205,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
 
 void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
   sys::CreateWindowEx(Params.ExStyle, Params.WinClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X,
-                      Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, nullptr, this);
+                      Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr, HInstance(), this);
 }
 
 void TWinControl::CreateHandle() {

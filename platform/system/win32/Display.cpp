@@ -51,10 +51,4 @@ DisplayConfig CurrentDisplayConfig() {
 
 void ReloadDisplayConfig() {}
 
-DisplayConfig DefaultDisplayConfig() {
-  DisplayConfig Config;
-  Config.Monitors.push_back({{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, 96, 96});
-  return Config;
-}
-
 }  // namespace sys

@@ -1,7 +1,6 @@
 #pragma once
 // The display: the platform's monitors, device capabilities, metrics and desktop composition.
-#include <vector>
-
+#include "DisplayConfig.h"
 #include "Geometry.h"
 #include "SysTypes.h"
 
@@ -9,30 +8,13 @@ namespace sys {
 
 using ::HMONITOR;
 
-struct MonitorConfig {
-  RECT Bounds;
-  RECT Work;
-  UINT RawDpiX;
-  UINT RawDpiY;
-  bool operator==(const MonitorConfig&) const = default;
-};
-
-struct DisplayConfig {
-  std::vector<MonitorConfig> Monitors;  // the first is the primary
-  int PixelsPerInch = 96;
-  UINT RefreshNumerator = 60;
-  UINT RefreshDenominator = 1;
-  bool Composition = true;
-  bool operator==(const DisplayConfig&) const = default;
-};
 
 // The real display cannot be set by a program: ConfigureDisplay says so once on standard error and
 // changes nothing. CurrentDisplayConfig reports the real display; ReloadDisplayConfig has nothing to
-// drop. DefaultDisplayConfig is the stand-in's default, for callers that compare with it.
+// drop.
 SYS_EXPORT void ConfigureDisplay(const DisplayConfig& Config);
 SYS_EXPORT DisplayConfig CurrentDisplayConfig();
 SYS_EXPORT void ReloadDisplayConfig();
-SYS_EXPORT DisplayConfig DefaultDisplayConfig();
 
 #undef MONITOR_DEFAULTTONULL
 constexpr DWORD MONITOR_DEFAULTTONULL = 0;

@@ -12,13 +12,16 @@ LONG Normalised(LONG Pixel, int Extent) {
   return static_cast<LONG>((static_cast<int64_t>(Pixel) * 65536 + Extent - 1) / std::max(Extent, 1));
 }
 
+// A press or a wheel turn where the cursor already is moves nothing, so that no move message comes first.
 void SendMouse(DWORD Flags, DWORD Data, POINT Screen, LPARAM ExtraInfo) {
+  POINT Now{};
+  const bool Moves = Flags == 0 || !::GetCursorPos(&Now) || Now.x != Screen.x || Now.y != Screen.y;
   INPUT Input{};
   Input.type = INPUT_MOUSE;
   Input.mi.dx = Normalised(Screen.x, ::GetSystemMetrics(SM_CXSCREEN));
   Input.mi.dy = Normalised(Screen.y, ::GetSystemMetrics(SM_CYSCREEN));
   Input.mi.mouseData = Data;
-  Input.mi.dwFlags = Flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  Input.mi.dwFlags = Flags | (Moves ? MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE : 0);
   Input.mi.dwExtraInfo = static_cast<ULONG_PTR>(ExtraInfo);
   ::SendInput(1, &Input, sizeof(Input));
 }

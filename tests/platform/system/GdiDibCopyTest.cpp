@@ -83,7 +83,7 @@ TEST(GdiDibCopies, StretchScalesMirrorsAndPicksRowsFromTheBottom) {
   EXPECT_EQ(StretchDIBits(Dest.DC, 0, 0, 4, 2, 0, 0, 2, 2, Image.data(), &Info, DIB_RGB_COLORS, SRCCOPY), 2);
   const uint32_t A = Marker(0, 0), B = Marker(1, 0), C = Marker(0, 1), E = Marker(1, 1);
   EXPECT_EQ(Dest.Pixels(), (std::vector<uint32_t>{A, A, B, B, C, C, E, E}));
-  EXPECT_EQ(StretchDIBits(Dest.DC, 0, 2, 2, -2, 0, 0, 2, 2, Image.data(), &Info, DIB_RGB_COLORS, SRCCOPY), 2);
+  EXPECT_EQ(StretchDIBits(Dest.DC, 0, 1, 2, -2, 0, 0, 2, 2, Image.data(), &Info, DIB_RGB_COLORS, SRCCOPY), 2);
   EXPECT_EQ(Dest.Pixels(), (std::vector<uint32_t>{C, E, B, B, A, B, E, E}));
   EXPECT_EQ(StretchDIBits(Dest.DC, 3, 0, 1, 1, 1, 0, 1, 1, Image.data(), &Info, DIB_RGB_COLORS, SRCCOPY), 1);
   EXPECT_EQ(Dest.At(3, 0), E);

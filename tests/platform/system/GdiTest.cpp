@@ -119,6 +119,15 @@ TEST(GdiContexts, SelectedBitmapIsHeldUntilItsContextLetsItGo) {
   EXPECT_TRUE(DeleteDC(Memory));
 }
 
+// Brushes are not kept here, so raster operations that read a pattern are refused (the platform's
+// draw with the selected brush).
+TEST(GdiContexts, PatternOperationsFailAndLeaveThePixels) {
+  Canvas Dest(2, 2, 0x0F0F00FFu);
+  constexpr DWORD PatternCopy = 0x00F00021;
+  EXPECT_FALSE(BitBlt(Dest.DC, 0, 0, 2, 2, Dest.DC, 0, 0, PatternCopy));
+  EXPECT_EQ(Dest.At(1, 1), 0x0F0F00FFu);
+}
+
 TEST(GdiContexts, DeadAndWrongHandlesFailEverywhere) {
   const HDC Dead = CreateCompatibleDC(nullptr);
   ASSERT_TRUE(DeleteDC(Dead));

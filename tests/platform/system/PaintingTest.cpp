@@ -87,8 +87,8 @@ TEST_F(PaintingTest, InvalidationReachesChildrenAsTheFlagsSay) {
 
 TEST_F(PaintingTest, CoveredChildrenAreNotPainted) {
   const HWND Top = Quiet();
+  const HWND Cover = Make(Child | WS_CLIPSIBLINGS, {0, 0, 50, 50}, Top);  // made first: on top
   const HWND Covered = Make(Child | WS_CLIPSIBLINGS, {10, 10, 30, 30}, Top);
-  const HWND Cover = Make(Child | WS_CLIPSIBLINGS, {0, 0, 50, 50}, Top);
   const HWND Partly = Make(Child | WS_CLIPSIBLINGS, {40, 40, 60, 60}, Top);
   SetWindowPos(Partly, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   Pump();

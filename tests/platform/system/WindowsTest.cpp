@@ -61,12 +61,12 @@ TEST_F(WindowsTest, ChildrenKeepZOrderAndSetWindowPosReorders) {
     for (HWND W = GetWindow(Parent, GW_CHILD); W; W = GetWindow(W, GW_HWNDNEXT)) Seen.push_back(W);
     return Seen;
   };
-  EXPECT_EQ(Order(), (std::vector<HWND>{C, B, A}));  // the newest on top
-  SetWindowPos(C, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(Order(), (std::vector<HWND>{A, B, C}));  // the newest at the bottom
+  SetWindowPos(A, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  EXPECT_EQ(Order(), (std::vector<HWND>{B, C, A}));
+  SetWindowPos(C, A, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   EXPECT_EQ(Order(), (std::vector<HWND>{B, A, C}));
-  SetWindowPos(B, A, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  EXPECT_EQ(Order(), (std::vector<HWND>{A, B, C}));
-  EXPECT_EQ(GetWindow(C, GW_HWNDPREV), B);
+  EXPECT_EQ(GetWindow(C, GW_HWNDPREV), A);
   EXPECT_EQ(GetParent(A), Parent);
   EXPECT_TRUE(IsChild(Parent, A));
   EXPECT_EQ(GetAncestor(A, GA_ROOT), Parent);
@@ -185,8 +185,8 @@ TEST_F(WindowsTest, ConversionsFollowFramesAndNesting) {
 
 TEST_F(WindowsTest, HitTestingPassesThroughTransparentWindows) {
   const HWND Top = Make(Popup, {0, 0, 100, 100});
+  const HWND Above = Make(Child, {20, 20, 80, 80}, Top);  // made first: on top
   const HWND Below = Make(Child, {0, 0, 60, 60}, Top);
-  const HWND Above = Make(Child, {20, 20, 80, 80}, Top);
   struct Case {
     POINT At;
     bool AboveTransparent;
