@@ -8,6 +8,7 @@
 
 #include "AggVector.h"
 #include "DIBmp.h"
+#include "LibraryFunction.h"
 #include "Modules.h"
 
 namespace {
@@ -124,7 +125,7 @@ void FillRamp(TGradientTable& Table, int First, int Count, const TRamp& Ramp, do
 // --- The factory ---
 
 void InitDIBmpAgg(sys::HMODULE Library) {
-  Factory = Library ? reinterpret_cast<TAggCreateInstance>(sys::GetProcAddress(Library, AggCreateInstanceName))
+  Factory = Library ? LibraryFunction<TAggCreateInstance>(Library, AggCreateInstanceName)
                     : nullptr;
 }
 
