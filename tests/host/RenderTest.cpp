@@ -345,6 +345,9 @@ TEST_F(RenderTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
       {"render \"" + In("missing.mid") + "\" -o \"" + In("keep.mid") + "\"", "cannot open"},
       {"render \"" + In("patterns.mid") + "\" -o \"" + In("keep.mid") + "\"", "format 2"},
       {"render", "usage"},
+      {"render \"" + Example("melody.mid") + "\" -o \"" + In("keep.mid") + "\" --state \"" + Folder.string() + "\"",
+       "cannot read " + Folder.string() + ": Is a directory"},
+      {"state show \"" + Folder.string() + "\"", "cannot read " + Folder.string() + ": Is a directory"},
   };
   for (const auto& [Arguments, Part] : Cases) {
     const Result R = RunHost(Arguments);
