@@ -109,6 +109,12 @@ Setup SetupAt(const std::vector<MidiEvent>& Events, uint32_t Tick) {
   return S;
 }
 
+// The whole content of a file, as bytes.
+std::string Bytes(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), {}};
+}
+
 }  // namespace
 
 class RenderTest : public ::testing::Test {
@@ -320,12 +326,20 @@ TEST_F(RenderTest, ShippedStatesAreWhatTheirDescriptionsMake) {
   for (const char* Name : {"triads", "cycle-up", "octave-down-slide"}) {
     const Result R = RunHost("state make \"" + Example(std::string(Name) + ".txt") + "\" -o \"" + In("made.state") + "\"");
     ASSERT_EQ(R.Status, 0) << R.Output;
-    std::ifstream A(In("made.state"), std::ios::binary), B(Example(std::string(Name) + ".state"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(A), {}), std::string(std::istreambuf_iterator<char>(B), {}))
-        << Name;
+    EXPECT_EQ(Bytes(In("made.state")), Bytes(Example(std::string(Name) + ".state"))) << Name;
     const Result Shown = RunHost("state show \"" + In("made.state") + "\"");
     EXPECT_EQ(Shown.Status, 0);
     EXPECT_NE(Shown.Output.find("key 0 = "), std::string::npos) << Shown.Output;
+  }
+}
+
+// Every platform writes the bytes the references hold (made by the Linux build).
+TEST_F(RenderTest, ShippedExamplesRenderToTheReferenceBytes) {
+  for (const std::string Name : {"triads", "cycle-up", "octave-down-slide"}) {
+    const Result R = RunHost("render \"" + Example("melody.mid") + "\" -o \"" + In("out.mid") + "\" --state \"" +
+                             Example(Name + ".state") + "\"");
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    EXPECT_EQ(Bytes(In("out.mid")), Bytes(TROVANELLA_REFERENCES_DIR "melody-" + Name + ".mid")) << Name;
   }
 }
 
@@ -353,8 +367,7 @@ TEST_F(RenderTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
     const Result R = RunHost(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments << "\n" << R.Output;
     EXPECT_NE(R.Output.find(Part), std::string::npos) << Arguments << "\n" << R.Output;
-    std::ifstream Kept(In("keep.mid"));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Kept), {}), "precious");
+    EXPECT_EQ(Bytes(In("keep.mid")), "precious");
   }
 }
 
