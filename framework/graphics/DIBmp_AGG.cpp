@@ -125,8 +125,7 @@ void FillRamp(TGradientTable& Table, int First, int Count, const TRamp& Ramp, do
 // --- The factory ---
 
 void InitDIBmpAgg(sys::HMODULE Library) {
-  Factory = Library ? LibraryFunction<TAggCreateInstance>(Library, AggCreateInstanceName)
-                    : nullptr;
+  Factory = Library ? LibraryFunction<TAggCreateInstance>(Library, AggCreateInstanceName) : nullptr;
 }
 
 void FinalizeDIBmpAgg() {

@@ -70,8 +70,7 @@ class TRawVector {
 
 TAggCreateInstance LoadFactory() {
   static const sys::HMODULE Library = sys::LoadLibrary(sys::Utf8ToUtf16(DSP_IPPV2_PATH).c_str());
-  return Library ? LibraryFunction<TAggCreateInstance>(Library, AggCreateInstanceName)
-                 : nullptr;
+  return Library ? LibraryFunction<TAggCreateInstance>(Library, AggCreateInstanceName) : nullptr;
 }
 
 constexpr int Size = 64;
