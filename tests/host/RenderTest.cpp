@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include <unistd.h>
 
@@ -373,10 +374,16 @@ TEST_F(RenderTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
 
 TEST_F(RenderTest, AnUnusablePluginLibraryIsReportedWithItsCause) {
   const std::string Missing = In("missing-plugin") + sys::Utf16ToUtf8(sys::LibraryExtension);
-  const std::pair<std::string, std::string> Cases[] = {
+  std::vector<std::pair<std::string, std::string>> Cases = {
       {Missing, "cannot load the plugin library " + Missing + ": the library, or one it needs, was not found"},
       {DSP_IPPV2_PATH, std::string("the plugin library ") + DSP_IPPV2_PATH + " has no CreatePlugInstance"},
   };
+#if defined(_WIN32)
+  // The loader tells a file of another kind (text here, as a Linux or a 64-bit library) from a missing one.
+  const std::string Text = In("text.dll");
+  std::ofstream(Text) << "not a library";
+  Cases.push_back({Text, "cannot load the plugin library " + Text + ": it is not a 32-bit Windows library"});
+#endif
   for (const auto& [Library, Message] : Cases) {
     const Result R =
         RunHost("render \"" + Example("melody.mid") + "\" -o \"" + In("out.mid") + "\" --plugin \"" + Library + "\"");
