@@ -38,6 +38,7 @@ sys::HRESULT STDCALL MemoryStream::Write(const void* Buffer, sys::ULONG Count, s
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::string& Path) {
+  if (const std::string Refusal = FolderAsFile(Path); !Refusal.empty()) throw InputError(Refusal);
   std::ifstream In(portable::NativePath(Path), std::ios::binary);
   if (!In) throw InputError("cannot open " + Path + ": " + std::strerror(errno));
   std::vector<uint8_t> Bytes((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());

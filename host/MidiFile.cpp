@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "HostError.h"
 #include "NativeFiles.h"
 
 namespace host {
@@ -363,6 +364,7 @@ std::string Failed(const char* Step, const std::string& Name) {
 }
 
 std::vector<uint8_t> ReadAll(const std::string& Path) {
+  if (const std::string Refusal = FolderAsFile(Path); !Refusal.empty()) throw MidiError(Refusal, 0);
   const Descriptor File(portable::OpenFile(Path, O_RDONLY));
   if (File.Get() < 0) throw MidiError(Failed("cannot open ", Path), 0);
   std::vector<uint8_t> Bytes;

@@ -309,7 +309,7 @@ void TVectorBevel::PaintShadowSplit(TDIB& Bitmap, uint32_t Pixel) {
   if (sys::IsRectEmpty(&R)) return;
   const bool Up = FStyle == VB_ShadowSplit_Up;
   const int LineRow = Up ? R.bottom - 1 : R.top;
-  const double Radius = std::max((R.right - R.left) / 2, 1);
+  const double Radius = std::max<int>((R.right - R.left) / 2, 1);
   const double Aspect = (R.bottom - R.top) / Radius;
   const double CX = (R.left + R.right - 1) / 2.0;
   const TRect Line = Rect(R.left, LineRow, R.right, LineRow + 1);

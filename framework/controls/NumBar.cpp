@@ -77,7 +77,7 @@ TRect TNumBar::Track() const {
 }
 
 int32_t TNumBar::KnobWidth() const {
-  const int32_t Length = std::max(0, Track().right - Track().left);
+  const int32_t Length = std::max<int32_t>(0, Track().right - Track().left);
   int32_t Width = Length / 4;
   if (OnSetKnobWidth) OnSetKnobWidth(const_cast<TNumBar*>(this), Length, Width);
   return std::clamp(Width, 0, Length);
@@ -123,7 +123,7 @@ bool TNumBar::Press(TPoint Point) {
 
 void TNumBar::Drag(TPoint Point) {
   if (FHeld != nbpKnob) return;
-  const int32_t Travel = std::max(1, Track().right - Track().left - KnobWidth());
+  const int32_t Travel = std::max<int32_t>(1, Track().right - Track().left - KnobWidth());
   MoveTo(FDragValue + static_cast<int32_t>(std::lround(double(Point.x - FDragX) * (FMax - FMin) / Travel)), false);
 }
 

@@ -173,8 +173,8 @@ void TQuickPopupMenuWindow::Place(TPoint At, const TRect* ParentItem, const TRec
   const TRect& M = MenuWorkAreaMargins;
   const int MinX = WorkArea.left + M.left, MinY = WorkArea.top + M.top;
   const auto Clamp = [&](TPoint P) {
-    return TPoint{std::clamp(P.x, MinX, std::max(MinX, WorkArea.right - M.right - W)),
-                  std::clamp(P.y, MinY, std::max(MinY, WorkArea.bottom - M.bottom - H))};
+    return TPoint{std::clamp<int>(P.x, MinX, std::max<int>(MinX, WorkArea.right - M.right - W)),
+                  std::clamp<int>(P.y, MinY, std::max<int>(MinY, WorkArea.bottom - M.bottom - H))};
   };
   At = Clamp(At);
   if (ParentItem) {

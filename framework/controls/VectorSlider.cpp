@@ -185,7 +185,7 @@ void TVectorSlider::LayoutOutside(TVectorSliderLayout& L) const {
   TRect& R = L.OutsideRect;
   if (Horizontal()) {
     const float Centre = (L.RailLeft + L.RailRight) / 2;
-    R.bottom = std::max(R.bottom, RoundI(Centre + L.CrossSize / 2 + static_cast<float>(L.ShadowExtent) + 0.5f));
+    R.bottom = std::max<int>(R.bottom, RoundI(Centre + L.CrossSize / 2 + static_cast<float>(L.ShadowExtent) + 0.5f));
   } else {
     R.bottom += L.ShadowExtent;
   }

@@ -322,7 +322,7 @@ TCustomWPForm::TCustomWPForm(TComponent* AOwner) : TForm(AOwner) {
 
 void TCustomWPForm::SetMinMax(const TRect& Value) {
   const int Limit = QuickCanvas()->Metrics()->ScaleInt(8192);
-  DirectMinMax(Rect(Value.left, Value.top, std::min(Value.right, Limit), std::min(Value.bottom, Limit)));
+  DirectMinMax(Rect(Value.left, Value.top, std::min<int>(Value.right, Limit), std::min<int>(Value.bottom, Limit)));
 }
 
 void TCustomWPForm::DirectMinMax(const TRect& Value) {

@@ -8,6 +8,7 @@
 
 #include "AggVector.h"
 #include "DIBmp.h"
+#include "LibraryFunction.h"
 #include "Modules.h"
 
 namespace {
@@ -124,8 +125,7 @@ void FillRamp(TGradientTable& Table, int First, int Count, const TRamp& Ramp, do
 // --- The factory ---
 
 void InitDIBmpAgg(sys::HMODULE Library) {
-  Factory = Library ? reinterpret_cast<TAggCreateInstance>(sys::GetProcAddress(Library, AggCreateInstanceName))
-                    : nullptr;
+  Factory = Library ? LibraryFunction<TAggCreateInstance>(Library, AggCreateInstanceName) : nullptr;
 }
 
 void FinalizeDIBmpAgg() {

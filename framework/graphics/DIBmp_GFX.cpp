@@ -404,7 +404,7 @@ double GradientChannel(uint32_t Top, uint32_t Bottom, int Shift, double T) {
 // The gradient's parameter at row Y (FillGradientV, steps 2).
 double GradientParameter(const TRect& Rect, int Flags, int Y) {
   int Y0 = Flags & 1 ? Rect.top - 1 : Rect.top;
-  int N = Flags & 1 ? std::max(Rect.bottom - Y0, 1) : std::max(Rect.bottom - Rect.top - 1, 1);
+  int N = Flags & 1 ? std::max<int>(Rect.bottom - Y0, 1) : std::max<int>(Rect.bottom - Rect.top - 1, 1);
   double T = static_cast<double>(Y - Y0) / N;
   return Flags & 2 ? T * T : T;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "DebugOutput.h"
+#include "LibraryFunction.h"
 #include "Modules.h"
 #include "Unicode.h"
 
@@ -20,7 +21,7 @@ sys::FARPROC FindKernel(sys::HMODULE Module, const char* Name) {
 
 template <typename TKernel>
 bool Resolve(sys::HMODULE Module, const char* Name, TKernel& Entry) {
-  Entry = reinterpret_cast<TKernel>(FindKernel(Module, Name));
+  Entry = FunctionAs<TKernel>(FindKernel(Module, Name));
   if (Entry) return true;
   const std::u16string Line = u"IPP function not found: " + sys::Utf8ToUtf16(Name);
   sys::OutputDebugString(Line.c_str());

@@ -8,6 +8,7 @@
 #include "DIBmp.h"
 #include "DebugOutput.h"
 #include "InstalledFonts.h"
+#include "LibraryFunction.h"
 #include "Modules.h"
 #include "QuickFont_Util.h"
 #include "RGBAlphaColorFillDIBRect.h"
@@ -49,7 +50,7 @@ std::u16string FileNamePart(const std::u16string& Path) {
 
 template <typename F>
 F Resolve(const char* Name) {
-  return reinterpret_cast<F>(sys::GetProcAddress(Library.Module, Name));
+  return LibraryFunction<F>(Library.Module, Name);
 }
 
 void LoadCacheLibrary() {

@@ -308,10 +308,10 @@ void TDIB::FillRect(const TRect& Rect, uint32_t Color, int Alpha) {
 void TDIB::FrameRect(const TRect& Rect, uint32_t Color, int Thickness, int Alpha) {
   if (Thickness <= 0 || IsEmpty(Rect)) return;
   // The bands never overlap, so a frame wider than the rectangle does not blend twice.
-  const int Top = std::min(Thickness, Rect.bottom - Rect.top);
-  const int Bottom = std::min(Thickness, Rect.bottom - Rect.top - Top);
-  const int Left = std::min(Thickness, Rect.right - Rect.left);
-  const int Right = std::min(Thickness, Rect.right - Rect.left - Left);
+  const int Top = std::min<int>(Thickness, Rect.bottom - Rect.top);
+  const int Bottom = std::min<int>(Thickness, Rect.bottom - Rect.top - Top);
+  const int Left = std::min<int>(Thickness, Rect.right - Rect.left);
+  const int Right = std::min<int>(Thickness, Rect.right - Rect.left - Left);
   FillRect(TRect{Rect.left, Rect.top, Rect.right, Rect.top + Top}, Color, Alpha);
   FillRect(TRect{Rect.left, Rect.bottom - Bottom, Rect.right, Rect.bottom}, Color, Alpha);
   FillRect(TRect{Rect.left, Rect.top + Top, Rect.left + Left, Rect.bottom - Bottom}, Color, Alpha);

@@ -49,12 +49,12 @@ TEST_F(EditorCommandTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
   std::ofstream(Folder / "keep.state") << "precious";
   std::ofstream(Folder / "bad.state", std::ios::binary) << std::string("\2\0\0\0\1", 5);
   fs::create_directory(Folder / "folder");
-  const std::vector<Setting> NoDisplay = {{"DISPLAY", std::nullopt}};
-  const struct {
+  struct Refusal {
     std::string Arguments;
     std::vector<Setting> Environment;
     std::string Says;
-  } Cases[] = {
+  };
+  std::vector<Refusal> Cases = {
       {"snapshot -o " + In("keep.png") + " --scale 0.49", {}, "--scale takes a display scale from 0.5 to 4"},
       {"snapshot -o " + In("keep.png") + " --scale 4.01", {}, "--scale takes"},
       {"snapshot -o " + In("keep.png") + " --scale 1.5x", {}, "--scale takes"},
@@ -67,11 +67,19 @@ TEST_F(EditorCommandTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
       {"snapshot -o " + In("keep.png") + " --set Volume=3", {}, "choose one of"},
       {"snapshot", {}, "usage"},
       {"snapshot extra -o " + In("keep.png"), {}, "usage"},
+  };
+#if defined(_WIN32)
+  // The platform's own window system is always there: only the output is refused.
+  Cases.push_back({"editor --save-state " + In("missing/out.state"), {}, "cannot write --save-state"});
+#else
+  const std::vector<Setting> NoDisplay = {{"DISPLAY", std::nullopt}};
+  Cases.insert(Cases.end(), {
       {"editor --save-state " + In("keep.state"), NoDisplay, "DISPLAY is not set"},
       {"editor --save-state " + In("keep.state"), {{"DISPLAY", ""}}, "DISPLAY is not set"},
       {"editor --save-state " + In("keep.state"), {{"DISPLAY", ":9731"}}, "cannot open the X display \":9731\""},
       {"editor --save-state " + In("missing/out.state"), {{"DISPLAY", ":9731"}}, "cannot open the X display"},
-  };
+  });
+#endif
   const auto Before = Files();
   for (const auto& Case : Cases) {
     const Result R = RunHost(Case.Arguments, Case.Environment);

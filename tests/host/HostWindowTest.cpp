@@ -57,6 +57,12 @@ sys::LRESULT STDCALL CloseWhenIdle(int Code, sys::WPARAM WParam, sys::LPARAM LPa
   return Result;
 }
 
+// Where the idle hook is never called (Wine does not call it), the window is closed after a while all
+// the same, so that the test fails instead of waiting for ever.
+void STDCALL CloseAnyway(sys::HWND, sys::UINT, sys::UINT_PTR, sys::DWORD) {
+  sys::PostMessage(ToClose, sys::WM_CLOSE, 0, 0);
+}
+
 TEST(HostEditorLoopTest, ThePluginsIdleMessageReachesTheHostWhileTheLoopWaits) {
   host::SilentEvents Events;
   host::Session S(host::DefaultPluginPath(), Events, 24);
@@ -66,7 +72,9 @@ TEST(HostEditorLoopTest, ThePluginsIdleMessageReachesTheHostWhileTheLoopWaits) {
   const int32_t Before = S.Host.IdleMessages;
   ToClose = Window.Handle();
   Closer = sys::SetWindowsHookEx(sys::WH_FOREGROUNDIDLE, CloseWhenIdle, nullptr, sys::GetCurrentThreadId());
+  const sys::UINT_PTR Timeout = sys::SetTimer(nullptr, 0, 20000, CloseAnyway);
   Window.RunUntilClosed();
+  sys::KillTimer(nullptr, Timeout);
   sys::UnhookWindowsHookEx(Closer);
   EXPECT_EQ(S.Host.IdleMessages - Before, 1);
 }

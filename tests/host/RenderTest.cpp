@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include <unistd.h>
 
@@ -107,6 +108,12 @@ Setup SetupAt(const std::vector<MidiEvent>& Events, uint32_t Tick) {
     if (Kind(E) == 0xD0) S.Pressure = E.Data1;
   }
   return S;
+}
+
+// The whole content of a file, as bytes.
+std::string Bytes(const std::string& Path) {
+  std::ifstream In(Path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(In), {}};
 }
 
 }  // namespace
@@ -320,12 +327,20 @@ TEST_F(RenderTest, ShippedStatesAreWhatTheirDescriptionsMake) {
   for (const char* Name : {"triads", "cycle-up", "octave-down-slide"}) {
     const Result R = RunHost("state make \"" + Example(std::string(Name) + ".txt") + "\" -o \"" + In("made.state") + "\"");
     ASSERT_EQ(R.Status, 0) << R.Output;
-    std::ifstream A(In("made.state"), std::ios::binary), B(Example(std::string(Name) + ".state"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(A), {}), std::string(std::istreambuf_iterator<char>(B), {}))
-        << Name;
+    EXPECT_EQ(Bytes(In("made.state")), Bytes(Example(std::string(Name) + ".state"))) << Name;
     const Result Shown = RunHost("state show \"" + In("made.state") + "\"");
     EXPECT_EQ(Shown.Status, 0);
     EXPECT_NE(Shown.Output.find("key 0 = "), std::string::npos) << Shown.Output;
+  }
+}
+
+// Every platform writes the bytes the references hold (made by the Linux build).
+TEST_F(RenderTest, ShippedExamplesRenderToTheReferenceBytes) {
+  for (const std::string Name : {"triads", "cycle-up", "octave-down-slide"}) {
+    const Result R = RunHost("render \"" + Example("melody.mid") + "\" -o \"" + In("out.mid") + "\" --state \"" +
+                             Example(Name + ".state") + "\"");
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    EXPECT_EQ(Bytes(In("out.mid")), Bytes(TROVANELLA_REFERENCES_DIR "melody-" + Name + ".mid")) << Name;
   }
 }
 
@@ -345,22 +360,30 @@ TEST_F(RenderTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
       {"render \"" + In("missing.mid") + "\" -o \"" + In("keep.mid") + "\"", "cannot open"},
       {"render \"" + In("patterns.mid") + "\" -o \"" + In("keep.mid") + "\"", "format 2"},
       {"render", "usage"},
+      {"render \"" + Example("melody.mid") + "\" -o \"" + In("keep.mid") + "\" --state \"" + Folder.string() + "\"",
+       "cannot read " + Folder.string() + ": Is a directory"},
+      {"state show \"" + Folder.string() + "\"", "cannot read " + Folder.string() + ": Is a directory"},
   };
   for (const auto& [Arguments, Part] : Cases) {
     const Result R = RunHost(Arguments);
     EXPECT_EQ(R.Status, 2) << Arguments << "\n" << R.Output;
     EXPECT_NE(R.Output.find(Part), std::string::npos) << Arguments << "\n" << R.Output;
-    std::ifstream Kept(In("keep.mid"));
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(Kept), {}), "precious");
+    EXPECT_EQ(Bytes(In("keep.mid")), "precious");
   }
 }
 
 TEST_F(RenderTest, AnUnusablePluginLibraryIsReportedWithItsCause) {
   const std::string Missing = In("missing-plugin") + sys::Utf16ToUtf8(sys::LibraryExtension);
-  const std::pair<std::string, std::string> Cases[] = {
+  std::vector<std::pair<std::string, std::string>> Cases = {
       {Missing, "cannot load the plugin library " + Missing + ": the library, or one it needs, was not found"},
       {DSP_IPPV2_PATH, std::string("the plugin library ") + DSP_IPPV2_PATH + " has no CreatePlugInstance"},
   };
+#if defined(_WIN32)
+  // The loader tells a file of another kind (text here, as a Linux or a 64-bit library) from a missing one.
+  const std::string Text = In("text.dll");
+  std::ofstream(Text) << "not a library";
+  Cases.push_back({Text, "cannot load the plugin library " + Text + ": it is not a 32-bit Windows library"});
+#endif
   for (const auto& [Library, Message] : Cases) {
     const Result R =
         RunHost("render \"" + Example("melody.mid") + "\" -o \"" + In("out.mid") + "\" --plugin \"" + Library + "\"");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Clock.h"
+#include "LibraryFunction.h"
 #include "Messages.h"
 #include "Modules.h"
 #include "QuickFontCacheAbi.h"
@@ -46,7 +47,7 @@ class AnimTimerTest : public ::testing::Test {
     sys::SetManualClock(true);
     Module = sys::LoadLibrary(sys::Utf8ToUtf16(QUICKFONTCACHE_PATH).c_str());
     ASSERT_NE(Module, nullptr);
-    Acquire = reinterpret_cast<TAcquireSharedAnimTimer>(sys::GetProcAddress(Module, "AcquireSharedAnimTimer"));
+    Acquire = LibraryFunction<TAcquireSharedAnimTimer>(Module, "AcquireSharedAnimTimer");
     ASSERT_NE(Acquire, nullptr);
     Timer = Acquire();
     ASSERT_NE(Timer, nullptr);

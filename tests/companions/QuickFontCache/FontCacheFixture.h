@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DebugOutput.h"
+#include "LibraryFunction.h"
 #include "Modules.h"
 #include "QuickFontCacheAbi.h"
 #include "Unicode.h"
@@ -26,9 +27,9 @@ class FontCacheTest : public ::testing::Test {
     sys::SetErrorMode(sys::SEM_NOOPENFILEERRORBOX);
     Module = sys::LoadLibrary(sys::Utf8ToUtf16(QUICKFONTCACHE_PATH).c_str());
     ASSERT_NE(Module, nullptr);
-    Acquire = reinterpret_cast<TFontCache_AcquireFont>(sys::GetProcAddress(Module, "FontCache_AcquireFont"));
-    Stats = reinterpret_cast<TFontCache_GetStats>(sys::GetProcAddress(Module, "FontCache_GetStats"));
-    CleanUp = reinterpret_cast<TFontCache_CleanUp>(sys::GetProcAddress(Module, "FontCache_CleanUp"));
+    Acquire = LibraryFunction<TFontCache_AcquireFont>(Module, "FontCache_AcquireFont");
+    Stats = LibraryFunction<TFontCache_GetStats>(Module, "FontCache_GetStats");
+    CleanUp = LibraryFunction<TFontCache_CleanUp>(Module, "FontCache_CleanUp");
     ASSERT_TRUE(Acquire && Stats && CleanUp);
   }
   static void TearDownTestSuite() {

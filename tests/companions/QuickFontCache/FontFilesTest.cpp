@@ -156,7 +156,7 @@ TEST_F(FontFilesTest, TheLibraryHasFourCountersAndNoThreadBank) {
   int32_t Values[6] = {-1, -1, -1, -1, -1, -1};
   EXPECT_EQ(Stats(Values, 6), 4);
   EXPECT_EQ(Values[4], -1);  // nothing written past the counters
-  auto ThreadBank = reinterpret_cast<TAcquireSharedThreadBank>(sys::GetProcAddress(Module, "AcquireSharedThreadBank"));
+  auto ThreadBank = LibraryFunction<TAcquireSharedThreadBank>(Module, "AcquireSharedThreadBank");
   ASSERT_NE(ThreadBank, nullptr);
   EXPECT_EQ(ThreadBank(), nullptr);
 }

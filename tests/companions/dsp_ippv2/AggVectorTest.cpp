@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AggVector.h"
+#include "LibraryFunction.h"
 #include "Modules.h"
 #include "Unicode.h"
 
@@ -69,8 +70,7 @@ class TRawVector {
 
 TAggCreateInstance LoadFactory() {
   static const sys::HMODULE Library = sys::LoadLibrary(sys::Utf8ToUtf16(DSP_IPPV2_PATH).c_str());
-  return Library ? reinterpret_cast<TAggCreateInstance>(sys::GetProcAddress(Library, AggCreateInstanceName))
-                 : nullptr;
+  return Library ? LibraryFunction<TAggCreateInstance>(Library, AggCreateInstanceName) : nullptr;
 }
 
 constexpr int Size = 64;

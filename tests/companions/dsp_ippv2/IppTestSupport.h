@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Ipp.h"
+#include "LibraryFunction.h"
 #include "Modules.h"
 #include "Unicode.h"
 
@@ -25,7 +26,7 @@ template <typename TKernel>
 TKernel Kernel(const char* Name) {
   const sys::FARPROC Found = Library() ? sys::GetProcAddress(Library(), Name) : nullptr;
   EXPECT_NE(Found, nullptr) << Name;
-  return reinterpret_cast<TKernel>(Found);
+  return FunctionAs<TKernel>(Found);
 }
 #define IPP_KERNEL(Name) ::ipptest::Kernel<T##Name>(#Name)
 

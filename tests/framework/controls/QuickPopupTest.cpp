@@ -425,10 +425,11 @@ TEST_F(QuickPopupTest, AChosenItemLeavesAClickThroughCopyThatFadesOutOnTheAnimat
   sys::OffsetRect(&Box, Copy->Left(), Copy->Top());
   EXPECT_EQ(Box, Item) << "cut to the chosen item";
   sys::UpdateWindow(H);
-  std::vector<uint32_t> Screen;
+  std::vector<uint32_t> Shown;
   sys::SIZE Size;
-  ASSERT_TRUE(sys::CaptureScreen(Screen, Size));
-  EXPECT_EQ(Screen[size_t(Centre.y) * Size.cx + size_t(Item.left + 1)] & 0xFFFFFF,
+  ASSERT_TRUE(sys::CaptureWindow(H, Shown, Size));
+  const TPoint Inside = {Item.left + 1 - Copy->Left(), Centre.y - Copy->Top()};
+  EXPECT_EQ(Shown[size_t(Inside.y) * Size.cx + size_t(Inside.x)] & 0xFFFFFF,
             ColorToOpaquePixel(uint32_t(Copy->Prop.HotBackColor)) & 0xFFFFFF)
       << "the copy shows the item as it was chosen";
   const struct {

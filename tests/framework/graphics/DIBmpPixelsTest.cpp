@@ -550,7 +550,7 @@ TEST(CopyWithBorder, MatchesALoopOnRandomScenes) {
         for (int TX = 0; TX < W; ++TX) {
           const int SX = TX - Border.left + S.left, SY = TY - Border.top + S.top;
           const bool In = SX >= S.left && SX < S.right && SY >= S.top && SY < S.bottom;
-          const int CX = std::clamp(SX, S.left, S.right - 1), CY = std::clamp(SY, S.top, S.bottom - 1);
+          const int CX = std::clamp<int>(SX, S.left, S.right - 1), CY = std::clamp<int>(SY, S.top, S.bottom - 1);
           const uint32_t V = In || Replicate ? At(Src.Bitmap, CX + Src.Bitmap.OriginX, CY + Src.Bitmap.OriginY) : 0;
           Put(Expected, X + TX + Dst.Bitmap.OriginX, Y + TY + Dst.Bitmap.OriginY, V);
         }
