@@ -11,6 +11,7 @@
 #include "Display.h"
 #include "Gdi.h"
 #include "HostProcess.h"
+#include "PlatformProbes.h"
 #include "Session.h"
 
 namespace fs = std::filesystem;
@@ -91,6 +92,7 @@ TEST_F(EditorCommandTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
 
 // A display at scale S: S × 96 pixels per inch and S times the pixels, the same display made denser.
 TEST(DisplayScaleTest, ScaleMakesTheDisplayDenserInEveryDirection) {
+  if (!testing_support::DisplayCanBeConfigured()) GTEST_SKIP() << "a real display cannot be configured";
   const struct {
     double Scale;
     int PixelsPerInch;

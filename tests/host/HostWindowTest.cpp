@@ -6,6 +6,7 @@
 #include "FakePlugin.h"
 #include "HostWindow.h"
 #include "Messages.h"
+#include "PlatformProbes.h"
 #include "Session.h"
 
 namespace {
@@ -17,13 +18,15 @@ class HostWindowTest : public ::testing::Test {
 };
 
 TEST_F(HostWindowTest, EditorIsShownInTheWindowWhoseClientAreaTakesItsSize) {
+  // Wider than the least width the platform gives a window with a caption.
+  sys::SetWindowPos(Object.Editor, nullptr, 0, 0, 240, 160, sys::SWP_NOMOVE | sys::SWP_NOZORDER);
   host::HostWindow Window(Plugin, u"QZT Trovanella");
   EXPECT_EQ(Object.EditorParents, std::vector<sys::HWND>{Window.Handle()});
   EXPECT_EQ(sys::GetParent(Object.Editor), Window.Handle());
   sys::RECT Client = {};
   sys::GetClientRect(Window.Handle(), &Client);
-  EXPECT_EQ(Client.right, 30);
-  EXPECT_EQ(Client.bottom, 20);
+  EXPECT_EQ(Client.right, 240);
+  EXPECT_EQ(Client.bottom, 160);
   char16_t Title[32] = {};
   sys::GetWindowText(Window.Handle(), Title, 32);
   EXPECT_EQ(std::u16string(Title), u"QZT Trovanella");
@@ -64,6 +67,7 @@ void STDCALL CloseAnyway(sys::HWND, sys::UINT, sys::UINT_PTR, sys::DWORD) {
 }
 
 TEST(HostEditorLoopTest, ThePluginsIdleMessageReachesTheHostWhileTheLoopWaits) {
+  if (!testing_support::PlatformCallsIdleHooks()) GTEST_SKIP() << "the platform never calls WH_FOREGROUNDIDLE hooks";
   host::SilentEvents Events;
   host::Session S(host::DefaultPluginPath(), Events, 24);
   host::HostWindow Window(*S.Plugin, u"QZT Trovanella");

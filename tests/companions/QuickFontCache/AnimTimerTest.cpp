@@ -1,7 +1,9 @@
 // The shared animation timer of the built library, driven by the manual clock and a message pump.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Clock.h"
@@ -41,10 +43,19 @@ void OtherRecord(void* Object) { Record(Object); }
 
 TAnimStep StepOf(TProbe& Probe) { return {Record, &Probe}; }
 
+// Whether the clock moves without AdvanceClock: a real platform's clock cannot be made manual, and these
+// tests count exact milliseconds of it.
+bool ClockRunsByItself() {
+  const int64_t Start = sys::ClockNanoseconds();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return sys::ClockNanoseconds() != Start;
+}
+
 class AnimTimerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     sys::SetManualClock(true);
+    if (ClockRunsByItself()) GTEST_SKIP() << "the platform's clock cannot be driven by hand";
     Module = sys::LoadLibrary(sys::Utf8ToUtf16(QUICKFONTCACHE_PATH).c_str());
     ASSERT_NE(Module, nullptr);
     Acquire = LibraryFunction<TAcquireSharedAnimTimer>(Module, "AcquireSharedAnimTimer");

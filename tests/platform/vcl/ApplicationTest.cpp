@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Display.h"
 #include "Forms.h"
+#include "PlatformProbes.h"
 #include "Input.h"
 #include "Messages.h"
 #include "Screen.h"
@@ -50,10 +51,11 @@ TEST(ApplicationTest, KeyMessagesAreReflectedFirst) {
     SCOPED_TRACE(Eat ? "eaten" : "passed on");
     TProbeForm Form;
     Form.EatKeys = Eat;
-    sys::PostMessage(Form.Handle(), sys::WM_KEYDOWN, 'A', 0);
+    // A key without a character: the platform's TranslateMessage makes a WM_CHAR of a letter key.
+    sys::PostMessage(Form.Handle(), sys::WM_KEYDOWN, sys::VK_F5, 0);
     Application->ProcessMessages();
     EXPECT_EQ(Form.Reflected, (std::vector<sys::UINT>{CN_KEYDOWN}));
-    EXPECT_EQ(Form.KeysDown, Eat ? std::vector<sys::WORD>{} : std::vector<sys::WORD>{'A'});
+    EXPECT_EQ(Form.KeysDown, Eat ? std::vector<sys::WORD>{} : std::vector<sys::WORD>{sys::VK_F5});
   }
 }
 
@@ -157,6 +159,7 @@ TEST(ApplicationTest, OnIdleRunsWhenTheHostsLoopRunsDry) {
   sys::MSG Message;
   while (sys::PeekMessage(&Message, nullptr, 0, 0, sys::PM_REMOVE)) {
   }
+  if (!testing_support::PlatformCallsIdleHooks()) GTEST_SKIP() << "the platform never calls WH_FOREGROUNDIDLE hooks";
   HostIdleHook = sys::SetWindowsHookEx(sys::WH_FOREGROUNDIDLE, HostIdle, nullptr, sys::GetCurrentThreadId());
   const struct {
     const char* Name;
@@ -279,6 +282,7 @@ TEST(ScreenTest, ScreenCursorIsShown) {
 }
 
 TEST(ScreenTest, MonitorsComeFromTheDisplay) {
+  if (!testing_support::DisplayCanBeConfigured()) GTEST_SKIP() << "a real display cannot be configured";
   sys::DisplayConfig Config = sys::DefaultDisplayConfig();
   Config.Monitors = {{{0, 0, 1600, 900}, {0, 0, 1600, 860}, 96, 96},
                      {{1600, 0, 2880, 1024}, {1600, 0, 2880, 1024}, 144, 144}};

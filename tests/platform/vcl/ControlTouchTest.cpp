@@ -63,6 +63,14 @@ class ControlTouchTest : public ::testing::Test {
     sys::InjectGesture(Child->Handle(), Info);
     Pump();
   }
+  // Whether the platform keeps the gesture configuration of a window (Wine's calls are stubs).
+  bool PlatformKeepsGestureConfig() {
+    const sys::GESTURECONFIG Zoom = {sys::GID_ZOOM, sys::GC_ZOOM, 0};
+    sys::GESTURECONFIG Kept = {sys::GID_ZOOM, 0, 0};
+    sys::UINT Count = 1;
+    return sys::SetGestureConfig(Host, 0, 1, &Zoom, sizeof Zoom) &&
+           sys::GetGestureConfig(Host, 0, 0, &Count, &Kept, sizeof Kept) && Kept.dwWant == sys::GC_ZOOM;
+  }
   sys::GESTURECONFIG Config(sys::DWORD Id) {
     sys::GESTURECONFIG Result = {Id, 0, 0};
     sys::UINT Count = 1;
@@ -96,6 +104,7 @@ const TConfigCase ConfigCases[] = {
 };
 
 TEST_F(ControlTouchTest, TheTouchManagerConfiguresTheGesturesOfTheWindow) {
+  if (!PlatformKeepsGestureConfig()) GTEST_SKIP() << "the platform keeps no gesture configuration";
   for (const TConfigCase& Case : ConfigCases) {
     SCOPED_TRACE(Case.Name);
     Child->Touch().SetInteractiveGestures(Case.Gestures);
@@ -107,6 +116,7 @@ TEST_F(ControlTouchTest, TheTouchManagerConfiguresTheGesturesOfTheWindow) {
 }
 
 TEST_F(ControlTouchTest, ANewWindowTakesTheChosenGestures) {
+  if (!PlatformKeepsGestureConfig()) GTEST_SKIP() << "the platform keeps no gesture configuration";
   Root->DestroyHandle();
   Child->Touch().SetInteractiveGestures({igZoom});
   Root->HandleNeeded();
@@ -115,6 +125,7 @@ TEST_F(ControlTouchTest, ANewWindowTakesTheChosenGestures) {
 }
 
 TEST_F(ControlTouchTest, OnlyWantedGesturesReachTheControlInItsCoordinates) {
+  if (!PlatformKeepsGestureConfig()) GTEST_SKIP() << "the platform keeps no gesture configuration";
   ChildLog.HandleGestures = true;
   Gesture(sys::GID_ZOOM, 42);
   EXPECT_TRUE(ChildLog.Gestures.empty()) << "zoom is not among the default gestures";
@@ -160,6 +171,7 @@ TEST_F(ControlTouchTest, AnUnhandledGestureGoesToTheParentWhenLetThrough) {
 }
 
 TEST_F(ControlTouchTest, TouchContactsReachDoTouch) {
+  if (!sys::RegisterTouchWindow(Host, 0)) GTEST_SKIP() << "the platform has no touch windows";
   sys::TOUCHINPUT First = {}, Second = {};
   First.x = 120, First.y = 130, First.dwID = 1;
   Second.x = 140, Second.y = 150, Second.dwID = 2;

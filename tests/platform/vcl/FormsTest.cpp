@@ -8,6 +8,7 @@
 #include "Display.h"
 #include "FormWriter.h"
 #include "Forms.h"
+#include "PlatformProbes.h"
 #include "Resources.h"
 #include "TypeInfo.h"
 
@@ -86,6 +87,7 @@ class FormsDisplayTest : public ::testing::Test {
 };
 
 TEST_F(FormsDisplayTest, ScreenCenterCentresInTheWorkArea) {
+  if (!testing_support::DisplayCanBeConfigured()) GTEST_SKIP() << "a real display cannot be configured";
   sys::DisplayConfig Config = sys::DefaultDisplayConfig();
   Config.Monitors = {{{0, 0, 1920, 1080}, {100, 50, 1900, 1030}, 96, 96}};
   sys::ConfigureDisplay(Config);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "Clock.h"
 #include "ControlProbes.h"
@@ -208,6 +210,27 @@ TEST_F(WinControlTest, MouseGoesToTheWindowlessChildUnderThePointer) {
   }
 }
 
+// The events less the moves to where the pointer already was, which the platform may add when the capture
+// changes. Origins holds the place of each control in the root.
+std::vector<Event> WithoutStandingMoves(const std::vector<Event>& Events,
+                                        const std::map<std::u16string, TPoint>& Origins) {
+  std::vector<Event> Kept;
+  std::optional<TPoint> Pointer;
+  for (const Event& E : Events) {
+    const size_t Colon = E.What.find(u':');
+    const std::u16string Kind = E.What.substr(Colon + 1);
+    if (Kind != u"move" && Kind != u"down" && Kind != u"up") {
+      Kept.push_back(E);
+      continue;
+    }
+    const TPoint Origin = Origins.at(E.What.substr(0, Colon));
+    const TPoint At = Point(Origin.x + E.X, Origin.y + E.Y);
+    if (Kind != u"move" || !Pointer || !(*Pointer == At)) Kept.push_back(E);
+    Pointer = At;
+  }
+  return Kept;
+}
+
 TEST_F(WinControlTest, ThePressedChildHoldsTheMouseUntilRelease) {
   Child(u"A", Rect(10, 10, 60, 60));
   Child(u"B", Rect(100, 100, 150, 150));
@@ -221,7 +244,7 @@ TEST_F(WinControlTest, ThePressedChildHoldsTheMouseUntilRelease) {
   Move(Point(130, 130));
   const std::vector<Event> Expected = {{u"A:enter"}, {u"A:move", 10, 10}, {u"A:down", 10, 10}, {u"A:move", 110, 110},
                                        {u"A:up", 110, 110}, {u"A:leave"}, {u"B:enter"}, {u"B:move", 30, 30}};
-  EXPECT_EQ(Events, Expected);
+  EXPECT_EQ(WithoutStandingMoves(Events, {{u"A", Point(10, 10)}, {u"B", Point(100, 100)}}), Expected);
   EXPECT_EQ(GetCaptureControl(), nullptr);
   EXPECT_EQ(sys::GetCapture(), nullptr);
 }

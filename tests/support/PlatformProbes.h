@@ -1,0 +1,44 @@
+#pragma once
+// What the platform under the tests offers, for the tests that need a service the stand-in has and a
+// real platform may lack.
+#include <string_view>
+
+#include "Backend.h"
+#include "Messages.h"
+
+namespace testing_support {
+
+namespace detail {
+
+inline int IdleHookCalls = 0;
+inline sys::HHOOK IdleProbeHook = nullptr;
+
+inline sys::LRESULT STDCALL CountIdle(int Code, sys::WPARAM WParam, sys::LPARAM LParam) {
+  ++IdleHookCalls;
+  return sys::CallNextHookEx(IdleProbeHook, Code, WParam, LParam);
+}
+
+}  // namespace detail
+
+// Only the stand-in lets a program set up the monitors, their work areas and densities.
+inline bool DisplayCanBeConfigured() { return std::string_view(sys::WindowSystemName()) != "win32"; }
+
+// Whether the platform runs a thread's WH_FOREGROUNDIDLE hooks when its queue runs dry (Wine never does).
+// Waits for a thread timer of its own through GetMessage, which goes idle first. Call it while nothing
+// else waits in the queue.
+inline bool PlatformCallsIdleHooks() {
+  detail::IdleHookCalls = 0;
+  detail::IdleProbeHook =
+      sys::SetWindowsHookEx(sys::WH_FOREGROUNDIDLE, detail::CountIdle, nullptr, sys::GetCurrentThreadId());
+  const sys::UINT_PTR Timer = sys::SetTimer(nullptr, 0, 50, nullptr);
+  sys::MSG Message = {};
+  while (sys::GetMessage(&Message, nullptr, 0, 0) > 0 &&
+         !(Message.message == sys::WM_TIMER && Message.wParam == Timer)) {
+    sys::DispatchMessage(&Message);
+  }
+  sys::KillTimer(nullptr, Timer);
+  sys::UnhookWindowsHookEx(detail::IdleProbeHook);
+  return detail::IdleHookCalls > 0;
+}
+
+}  // namespace testing_support
