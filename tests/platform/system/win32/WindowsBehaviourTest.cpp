@@ -69,6 +69,8 @@ TEST_F(PlatformWindows, HitTestingPassesThroughTransparentWindows) {
   const HWND Top = Make(Popup, {0, 0, 100, 100});
   const HWND Above = Make(Child, {20, 20, 80, 80}, Top);  // made first: on top
   const HWND Below = Make(Child, {0, 0, 60, 60}, Top);
+  // Above the windows other programs on the desktop show at the same place.
+  SetWindowPos(Top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   struct Case {
     POINT At;
     bool AboveTransparent;
