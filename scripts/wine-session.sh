@@ -17,14 +17,15 @@ wine_session_display() {
   rm -f "$numberfile"
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numberfile" 2>/dev/null &
   wine_session_xvfb=$!
-  local tries
-  for tries in $(seq 100); do
+  local _
+  for _ in $(seq 100); do
     [ -s "$numberfile" ] && break
     kill -0 "$wine_session_xvfb" 2>/dev/null || break
     sleep 0.1
   done
   [ -s "$numberfile" ] || { wine_session_xvfb=; wine_session_fail "Xvfb did not start"; return 1; }
-  export DISPLAY=:$(tr -d '\n' < "$numberfile")
+  DISPLAY=:$(tr -d '\n' < "$numberfile")
+  export DISPLAY
 }
 
 # wine_session_start BUILD_FOLDER
@@ -42,7 +43,8 @@ wine_session_start() {
   wine_session_server=yes
   if [ ! -f "$WINEPREFIX/.trovanella-ready" ]; then
     echo "wine-session: creating the Wine prefix $WINEPREFIX"
-    timeout 180 wineboot --init > /dev/null 2>&1 || wine_session_fail "wineboot could not create $WINEPREFIX" || return 1
+    timeout 180 wineboot --init > /dev/null 2>&1 \
+      || wine_session_fail "wineboot could not create $WINEPREFIX within 180 s" || return 1
     touch "$WINEPREFIX/.trovanella-ready"
   fi
   timeout 60 wine cmd /c exit > /dev/null 2>&1 \

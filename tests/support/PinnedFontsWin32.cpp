@@ -19,8 +19,6 @@
 namespace testing_support {
 namespace {
 
-constexpr char16_t FontsKey[] = u"Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
-
 // The full name and file of each test face, in the order fontconfig gives them: the faces, then the
 // substitutes for the two faces that forms name.
 std::vector<std::pair<std::u16string, std::string>> PinnedFaces() {
@@ -37,23 +35,26 @@ std::vector<std::pair<std::u16string, std::string>> PinnedFaces() {
 
 const wchar_t* Wide(const std::u16string& Text) { return reinterpret_cast<const wchar_t*>(Text.c_str()); }
 
-// A volatile key of this process's own, so that test programs running at once do not share one.
-HKEY CreateMachineStandIn() {
-  const std::u16string Path = u"Software\\Trovanella\\Tests\\PinnedMachine\\" +
-                              sys::Utf8ToUtf16(std::to_string(::GetCurrentProcessId()));
-  ::RegDeleteTreeW(sys::HKEY_CURRENT_USER, Wide(Path));
+// A key that lives no longer than the Wine session (or the Windows session); null when it cannot be made.
+HKEY CreateVolatileKey(HKEY Parent, const std::u16string& Path) {
   HKEY Key = nullptr;
-  if (::RegCreateKeyExW(sys::HKEY_CURRENT_USER, Wide(Path), 0, nullptr, REG_OPTION_VOLATILE, sys::KEY_ALL_ACCESS, nullptr,
-                        &Key, nullptr) != sys::ERROR_SUCCESS)
+  if (::RegCreateKeyExW(Parent, Wide(Path), 0, nullptr, REG_OPTION_VOLATILE, sys::KEY_ALL_ACCESS, nullptr, &Key,
+                        nullptr) != sys::ERROR_SUCCESS)
     return nullptr;
   return Key;
 }
 
+// A key of this process's own, so that test programs running at once do not share one.
+HKEY CreateMachineStandIn() {
+  const std::u16string Path = u"Software\\Trovanella\\Tests\\PinnedMachine\\" +
+                              sys::Utf8ToUtf16(std::to_string(::GetCurrentProcessId()));
+  ::RegDeleteTreeW(sys::HKEY_CURRENT_USER, Wide(Path));
+  return CreateVolatileKey(sys::HKEY_CURRENT_USER, Path);
+}
+
 bool WriteFaces(HKEY Machine) {
-  HKEY Fonts = nullptr;
-  if (::RegCreateKeyExW(Machine, Wide(FontsKey), 0, nullptr, REG_OPTION_VOLATILE, sys::KEY_ALL_ACCESS, nullptr, &Fonts,
-                        nullptr) != sys::ERROR_SUCCESS)
-    return false;
+  const HKEY Fonts = CreateVolatileKey(Machine, sys::InstalledFontsKey);
+  if (!Fonts) return false;
   bool Written = true;
   for (const auto& [Name, File] : PinnedFaces()) {
     const std::u16string Value = Name + u" (TrueType)";
