@@ -18,6 +18,9 @@ TQuickPopupMenu* TheOpenMenu = nullptr;
 constexpr sys::UINT_PTR SubmenuTimerId = 0x5150;
 constexpr int PageStep = 8;
 constexpr int ReleaseSlack = 16;  // pixels the pointer moves before the opening button's release counts
+constexpr int DragSlack = 8;       // pixels the pointer moves with the left button held before an item drags
+constexpr TPoint NoDragStart = {2147483647, 2147483647};
+TPoint DragStart = NoDragStart;  // where the left button went down on a draggable item
 
 bool IsAnyMouseMessage(sys::UINT Msg) {
   return (Msg >= sys::WM_MOUSEFIRST && Msg <= sys::WM_MOUSELAST) ||
@@ -103,6 +106,7 @@ TQuickPopupMenu::TQuickPopupMenu(TComponent* AOwner) : TPopupMenu(AOwner) {}
 TQuickPopupMenu::~TQuickPopupMenu() {
   *FAlive = false;
   CloseWindow(nullptr);
+  delete DragWindow;
   if (TheOpenMenu == this) TheOpenMenu = nullptr;
   if (PopupComponent) PopupComponent->RemoveFreeNotification(this);
 }
@@ -133,6 +137,9 @@ void TQuickPopupMenu::PopupAt(int X, int Y, TMenuItem* Item, TComponent* Compone
   FHostWindow = Own ? sys::GetAncestor(Own, sys::GA_ROOT) : nullptr;
   TheOpenMenu = this;
   PressedButton = mbtNone;  // a press of the last session would make the opening release close the menu
+  DragStart = NoDragStart;
+  delete std::exchange(DragWindow, nullptr);
+  DragImage.reset();
   sys::GetCursorPos(&OpenPoint);
   TQuickPopupMenuWindow* First = OpenWindow(Item ? Item : Items(), {X, Y}, nullptr, -1);
   if (First) {
@@ -376,10 +383,12 @@ bool TQuickPopupMenu::MouseMessage(const sys::MSG& Message) {
   if (IsRelease(Msg)) {
     const TWinControl* Holder = TWinControl::FindControl(sys::GetCapture());
     if (Holder && std::find(Windows.begin(), Windows.end(), Holder) != Windows.end()) sys::ReleaseCapture();
+    DragStart = NoDragStart;
+    if (ReleaseScrollBar()) return true;
     if (std::exchange(IgnoreFirstRelease, false)) return true;
   }
   if (Msg == sys::WM_MOUSEMOVE || Msg == sys::WM_NCMOUSEMOVE) {
-    MouseMove(Screen);
+    if (!DragScrollBar(Screen)) MouseMove(Screen);
     return true;
   }
   if (Msg == sys::WM_MOUSEWHEEL) {
@@ -388,7 +397,7 @@ bool TQuickPopupMenu::MouseMessage(const sys::MSG& Message) {
   }
   if (IsPress(Msg)) {
     if (!W) PressOutside(Message, Screen);
-    else PressedButton = ButtonOf(Msg);
+    else PressInside(W, Screen, ButtonOf(Msg));
     return true;
   }
   if (!IsRelease(Msg) && !IsDoubleClick(Msg)) return true;
@@ -404,9 +413,50 @@ bool TQuickPopupMenu::MouseMessage(const sys::MSG& Message) {
   return true;
 }
 
+// Stops the window's scroll bar and notes the button; the left one presses the bar, or on a draggable item
+// notes where a drag may start.
+void TQuickPopupMenu::PressInside(TQuickPopupMenuWindow* Window, TPoint Screen, int32_t Button) {
+  if (Button == mbtNone) return;
+  Window->ScrollBar.Stop();
+  PressedButton = Button;
+  if (Button != mbtLeft) return;
+  TPoint Client = Screen;
+  sys::ScreenToClient(Window->Handle(), &Client);
+  if (Window->ScrollBar.Press(Client)) return;
+  const int32_t Index = Window->ItemAt(Client);
+  if (Index >= 0 && (Window->Infos[static_cast<size_t>(Index)].Flags & qmfDraggable)) DragStart = Screen;
+}
+
+// The window whose scroll bar a press holds, or null.
+TQuickPopupMenuWindow* TQuickPopupMenu::HeldScrollBar() const {
+  for (TQuickPopupMenuWindow* W : Windows)
+    if (W->ScrollBar.Held() != nbpNone) return W;
+  return nullptr;
+}
+
+bool TQuickPopupMenu::DragScrollBar(TPoint Screen) {
+  TQuickPopupMenuWindow* W = HeldScrollBar();
+  if (!W) return false;
+  sys::ScreenToClient(W->Handle(), &Screen);
+  W->ScrollBar.Drag(Screen);
+  return true;
+}
+
+bool TQuickPopupMenu::ReleaseScrollBar() {
+  TQuickPopupMenuWindow* W = HeldScrollBar();
+  if (!W) return false;
+  W->ScrollBar.Release();
+  return true;
+}
+
+TPoint QuickMenuDragStart() { return DragStart; }
+
 void TQuickPopupMenu::MouseMove(TPoint Screen) {
   if (std::abs(Screen.x - OpenPoint.x) > ReleaseSlack || std::abs(Screen.y - OpenPoint.y) > ReleaseSlack)
     IgnoreFirstRelease = false;
+  if (DragStart.x != NoDragStart.x &&
+      (std::abs(Screen.x - DragStart.x) > DragSlack || std::abs(Screen.y - DragStart.y) > DragSlack))
+    return DragItem();
   TQuickPopupMenuWindow* W = WindowAt(Screen);
   if (!W) return;
   if (ActiveWindow != W) {
@@ -446,7 +496,7 @@ void TQuickPopupMenu::SubmenuTimerFired() {
 void TQuickPopupMenu::MouseWheel(TPoint Screen, int Delta) {
   TQuickPopupMenuWindow* W = WindowAt(Screen);
   if (!W) W = Windows.back();
-  if (W->Scrolls()) return W->ScrollBy(Delta > 0 ? -50 : 50);
+  if (W->Scrolls()) return W->ScrollBar.StepBy(Delta > 0 ? -W->ScrollBar.LineSize : W->ScrollBar.LineSize);
   const int32_t Index = W->NextSelectable(W->HotItem, Delta > 0 ? -1 : 1);
   if (Index < 0) return;
   W->SelectItem(Index, true, true);
@@ -475,7 +525,24 @@ void TQuickPopupMenu::PressOutside(const sys::MSG& Message, TPoint Screen) {
 
 // --- choosing --------------------------------------------------------------------------------------------------------
 
-void TQuickPopupMenu::Execute(TQuickPopupMenuWindow* Window, int32_t Index, int32_t Button, bool Double) {
+// The item pressed at the drag start, drawn into the drag image and chosen without a fading copy; its window
+// is closed but kept for the drag.
+void TQuickPopupMenu::DragItem() {
+  const TPoint Start = std::exchange(DragStart, NoDragStart);
+  TQuickPopupMenuWindow* Window = WindowAt(Start);
+  if (!Window) return;
+  TPoint Client = Start;
+  sys::ScreenToClient(Window->Handle(), &Client);
+  const int32_t Index = Window->ItemAt(Client);
+  if (Index < 0) return;
+  DragImage = Window->RenderItem(Index);
+  const TRect R = Window->ItemScreenRect(Index);
+  DragOffset = {Start.x - R.left, Start.y - R.top};
+  Execute(Window, Index, mbtLeft, false, true);
+}
+
+void TQuickPopupMenu::Execute(TQuickPopupMenuWindow* Window, int32_t Index, int32_t Button, bool Double,
+                              bool Drag) {
   TMenuItem* Child = Window->ChildAt(Index);
   if (!Child || !Child->Visible || !Child->Enabled || IsLine(Child)) return;
   if (Child->Count() == 0) {
@@ -486,8 +553,14 @@ void TQuickPopupMenu::Execute(TQuickPopupMenuWindow* Window, int32_t Index, int3
       if (StaysOpen) CloseWindow(nullptr);
       return;
     }
-    // The fading copy is the chosen item's window, taken out of the menu before the rest closes.
-    if (!StaysOpen && Window->StartFadeOut(Index)) CloseLevel(Window, false);
+    // The fading copy, or the dragged item's window, is taken out of the menu before the rest closes.
+    if (!StaysOpen && Drag) {
+      CloseLevel(Window, false);
+      Window->Hide();
+      DragWindow = Window;
+    } else if (!StaysOpen && Window->StartFadeOut(Index)) {
+      CloseLevel(Window, false);
+    }
     sys::PostMessage(PopupListWindow(), sys::WM_COMMAND, Child->Command(), 0);
     if (!StaysOpen) return CloseWindow(nullptr);
     Window->SelectItem(Index, false, false);

@@ -102,6 +102,11 @@ class TQuickPopupMenu : public TPopupMenu {
   int32_t PressedButton = mbtNone;
   bool IgnoreFirstRelease = false;
   TPoint OpenPoint = {};
+  // --- the last item dragged out of the menu (kept until the next popup) ---
+  // The item's window, closed but not released; the item as it was drawn; where in it the drag began.
+  TQuickPopupMenuWindow* DragWindow = nullptr;
+  std::unique_ptr<TDIB> DragImage;
+  TPoint DragOffset = {};
 
   // --- used by the windows ---
   // Opens the submenu of the item at Index of Window when it has visible children.
@@ -129,13 +134,19 @@ class TQuickPopupMenu : public TPopupMenu {
   // --- mouse ---
   bool MouseMessage(const sys::MSG& Message);
   TQuickPopupMenuWindow* WindowAt(TPoint Screen) const;
+  void PressInside(TQuickPopupMenuWindow* Window, TPoint Screen, int32_t Button);
+  TQuickPopupMenuWindow* HeldScrollBar() const;
+  bool DragScrollBar(TPoint Screen);
+  bool ReleaseScrollBar();
   void MouseMove(TPoint Screen);
+  void DragItem();
   void MouseWheel(TPoint Screen, int Delta);
   void PressOutside(const sys::MSG& Message, TPoint Screen);
   void Hover(TQuickPopupMenuWindow* Window, int32_t Index);
   void SubmenuTimerFired();
   // --- choosing ---
-  void Execute(TQuickPopupMenuWindow* Window, int32_t Index, int32_t Button, bool Double);
+  // Drag: the item leaves by a drag, without a fading copy.
+  void Execute(TQuickPopupMenuWindow* Window, int32_t Index, int32_t Button, bool Double, bool Drag = false);
   void CloseDeeper(const TQuickPopupMenuWindow* Window);
   // Closes Window and every deeper one; without Free, Window itself lives on (the fading copy).
   void CloseLevel(TQuickPopupMenuWindow* Window, bool Free);
@@ -154,6 +165,8 @@ bool IsMenuOpen();
 void CloseOpenMenu();
 // Closes the open menu only when its Options contain poClickAnyOutside.
 void CloseOnGesture();
+// Where the left button went down on a draggable item (screen), or x and y 2147483647.
+TPoint QuickMenuDragStart();
 // The host's controller event for the open menu: 1 taken, 0 not taken or no menu open.
 int32_t QuickMenuHostEvent(int32_t Event, intptr_t Value);
 // How long the pointer rests on an item before its submenu opens.

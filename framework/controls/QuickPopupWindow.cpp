@@ -116,6 +116,9 @@ TQuickPopupMenuWindow::TQuickPopupMenuWindow(TQuickPopupMenu* AMenu, TMenuItem* 
   Decay750 = std::pow(0.01, Interval / 750);
   Decay300 = std::pow(0.01, Interval / 300);
   Decay200 = std::pow(0.01, Interval / 200);
+  ScrollBar.OnChange = TNotifyEvent::Bind<&TQuickPopupMenuWindow::ScrollBarChange>(this);
+  ScrollBar.OnSetKnobWidth = TKnobWidthEvent::Bind<&TQuickPopupMenuWindow::ScrollBarSetKnobWidth>(this);
+  OnGesture = TGestureEvent::Bind<&TQuickPopupMenuWindow::FormGesture>(this);
 }
 
 TQuickPopupMenuWindow::~TQuickPopupMenuWindow() {
@@ -146,6 +149,8 @@ void TQuickPopupMenuWindow::Open(TPoint At, const TRect* ParentItem) {
   LayOut(WorkArea);
   Place(At, ParentItem, WorkArea);
   SetColor(Prop.BackColor);
+  ScrollBar.Color = static_cast<uint32_t>(Blended(Prop.LineColor, Prop.BackColor, 128));
+  ScrollBar.FontColor = static_cast<uint32_t>(Prop.HotBackColor);
   CurrentAlpha = TargetAlpha = static_cast<float>(Prop.Alpha);
   AnimRegistered = AddAnimStep(AnimStepOf<&TQuickPopupMenuWindow::StepAnimation>(this));
   Show();  // WS_EX_NOACTIVATE keeps the activation where it is
@@ -293,6 +298,44 @@ void TQuickPopupMenuWindow::LayOut(const TRect& WorkArea) {
                            : std::min(TotalWidth, AvailWidth);
   ScrollBarHeight = Columns.size() > 1 && (Width < TotalWidth || Single) ? BarHeight : 0;
   SetBounds(Left(), TControl::Top(), Width, Height + (ScrollBarHeight ? ScrollBarHeight - 1 : 0));
+  SetUpScrollBar(BarHeight);
+}
+
+// Along the bottom inside the frame; while it shows, a horizontal pan scrolls it.
+void TQuickPopupMenuWindow::SetUpScrollBar(int32_t BarHeight) {
+  ScrollBar.Visible = ScrollBarHeight > 0;
+  const int F = Prop.FrameWidth;
+  ScrollBar.Bounds = {F, Height() - F - BarHeight, Width() - F, Height() - F};
+  ScrollBar.ArrowsWidth = std::max(1, Round(23 * Prop.MenuScale));
+  ScrollBar.LineSize = 50;
+  ScrollBar.PageSize = 4 * ScrollBar.LineSize;
+  ScrollBar.SetRange(0, ScrollBar.Visible ? TotalWidth - Width() : 0);
+  Touch().SetInteractiveGestureOptions({igoPanSingleFingerHorizontal, igoPanInertia});
+  Touch().SetInteractiveGestures(ScrollBar.Visible ? TInteractiveGestures{igPan} : TInteractiveGestures{});
+}
+
+void TQuickPopupMenuWindow::ScrollBarChange(TObject*) {
+  const int32_t DX = ScrollBar.Position() - ScrollOffset;
+  if (DX == 0) return;
+  if (Menu) Menu->CloseDeeper(this);
+  ScrollOffset += DX;
+  Invalidate();
+}
+
+void TQuickPopupMenuWindow::ScrollBarSetKnobWidth(TObject*, int32_t Length, int32_t& Width) {
+  Width = KnobWidthFor(Length);
+}
+
+// A pan's first event remembers where it began; the later ones follow the pointer, gliding once the
+// gesture runs on by its inertia.
+void TQuickPopupMenuWindow::FormGesture(TObject*, const TGestureEventInfo& EventInfo, bool& Handled) {
+  if (EventInfo.GestureID != igiPan || !Scrolls()) return;
+  Handled = true;
+  if (EventInfo.Flags.Contains(gfBegin)) {
+    PanStart = ScrollBar.Position() + EventInfo.Location.x;
+    return;
+  }
+  ScrollBar.MoveTo(PanStart - EventInfo.Location.x, EventInfo.Flags.Contains(gfInertia));
 }
 
 // --- hit testing and the hot item -----------------------------------------------------------------------------
@@ -344,13 +387,7 @@ int32_t TQuickPopupMenuWindow::ColumnStep(int32_t From, int32_t Direction) const
   return Best;
 }
 
-void TQuickPopupMenuWindow::ScrollBy(int32_t DX) {
-  const int32_t Offset = std::clamp(ScrollOffset + DX, 0, std::max(0, TotalWidth - Width()));
-  if (Offset == ScrollOffset) return;
-  ScrollOffset = Offset;
-  Menu->CloseDeeper(this);
-  Invalidate();
-}
+void TQuickPopupMenuWindow::ScrollBy(int32_t DX) { ScrollBar.MoveTo(ScrollOffset + DX, false); }
 
 void TQuickPopupMenuWindow::InvalidateItem(int32_t Index) {
   if (Index < 0 || Index >= ItemCount() || !HandleAllocated()) return;
@@ -406,19 +443,8 @@ void TQuickPopupMenuWindow::Paint() {
     if (R.bottom > R.top && Bitmap->ClipIntersects(R)) PaintItem(*Bitmap, I);
   }
   Bitmap->SetClipRect(Clip, 0);
-  if (ScrollBarHeight) PaintScrollBar(*Bitmap);
+  ScrollBar.Paint(*Bitmap);
   if (CurrentAlpha < 255) Bitmap->ScaleColors({0, 0, W, H}, CurrentAlpha / 255.0);
-}
-
-void TQuickPopupMenuWindow::PaintScrollBar(TDIB& Bitmap) {
-  const int W = Width(), H = Height(), F = Prop.FrameWidth;
-  const TRect Track = {F, H - F - ScrollBarHeight, W - F, H - F};
-  Bitmap.FillRect(Track, Pixel(Blended(Prop.LineColor, Prop.BackColor, 128)), 256);
-  const int Length = Track.right - Track.left;
-  const int Knob = std::max(ScrollBarHeight, Length * W / std::max(1, TotalWidth));
-  const int Range = std::max(1, TotalWidth - W);
-  const int X = Track.left + (Length - Knob) * ScrollOffset / Range;
-  Bitmap.FillRect({X, Track.top + 2, X + Knob, Track.bottom - 2}, Pixel(Prop.HotBackColor), 256);
 }
 
 void TQuickPopupMenuWindow::PaintItem(TDIB& Bitmap, int32_t Index) {

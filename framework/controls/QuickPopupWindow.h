@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "NumBar.h"
 #include "QuickMenuLook.h"
 #include "WPControl.h"
 
@@ -64,9 +65,11 @@ class TQuickPopupMenuWindow : public TCustomWPForm {
   // The selectable item nearest to the height of From in the previous (-1) or next (+1) column, wrapping;
   // -1 when the window has one column.
   int32_t ColumnStep(int32_t From, int32_t Direction) const;
-  // Moves the content by DX pixels within the scrollable range.
+  // Moves the content by DX pixels within the scrollable range, at once.
   void ScrollBy(int32_t DX);
   bool Scrolls() const { return ScrollBarHeight > 0; }
+  // The scroll bar's knob for a track of Length pixels.
+  static int32_t KnobWidthFor(int32_t Length) { return Length < 504 ? Length / 4 + 2 : 128; }
   TMenuItem* ChildAt(int32_t Index) const;
   int32_t ItemCount() const { return static_cast<int32_t>(Infos.size()); }
 
@@ -78,6 +81,8 @@ class TQuickPopupMenuWindow : public TCustomWPForm {
   // qmfNoAnim): the menu then closes the window as usual.
   bool StartFadeOut(int32_t Index);
   bool Fading() const { return FadeBitmap != nullptr; }
+  // The item as it is drawn now, in a bitmap of its own.
+  std::unique_ptr<TDIB> RenderItem(int32_t Index);
   // Restarts the item's hover fade and, with Flash, the bounce of its arrow.
   void Animate(int32_t Index, bool Flash);
   void StepAnimation();
@@ -99,6 +104,8 @@ class TQuickPopupMenuWindow : public TCustomWPForm {
   float CurrentAlpha = 255, TargetAlpha = 255;
   double Decay750 = 0, Decay300 = 0, Decay200 = 0;
   int32_t TotalWidth = 0, ScrollBarHeight = 0;
+  TNumBar ScrollBar{this};  // shown along the bottom while the columns are wider than the window
+  int32_t PanStart = 0;     // the scroll position plus the pointer's x where a pan began
   bool AnimRegistered = false;  // the shared animation timer has the window's step
   // The fading copy of a chosen item: its picture, where it lies in the window, and the ticks it has run.
   std::unique_ptr<TDIB> FadeBitmap;
@@ -119,9 +126,11 @@ class TQuickPopupMenuWindow : public TCustomWPForm {
   void PaintCaption(TDIB& Bitmap, int32_t Index, const TRect& R, uint32_t Color, int Opacity);
   void PaintGutter(TDIB& Bitmap, int32_t Index, const TRect& R, uint32_t Color);
   void PaintGlyph(TDIB& Bitmap, int Font, char16_t Glyph, const TRect& Box, uint32_t Color, int Opacity);
-  void PaintScrollBar(TDIB& Bitmap);
+  void SetUpScrollBar(int32_t BarHeight);
+  void ScrollBarChange(TObject* Sender);
+  void ScrollBarSetKnobWidth(TObject* Sender, int32_t Length, int32_t& Width);
+  void FormGesture(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
   bool StepItem(int32_t Index);
-  std::unique_ptr<TDIB> RenderItem(int32_t Index);
   void StepFade();
 };
 

@@ -4,6 +4,7 @@
 // closed and the test fails.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -467,6 +468,280 @@ TEST_F(QuickPopupTest, NoCopyFadesWithoutAnimationOrForAnItemMarkedNoAnim) {
   SetAnimationLevel(2);
 }
 
+// --- the scroll bar, pan gestures and dragging items out ---------------------------------------------------
+
+// The left button at P, after moving there.
+void Press(TPoint P, bool Down) {
+  sys::InjectMouseMove(P);
+  sys::InjectMouseButton(0, Down, P);
+}
+
+// Forty items on a short screen: the window scrolls. Animation steps run on a fake timer.
+class QuickPopupScrollTest : public QuickPopupTest {
+ protected:
+  void SetUp() override {
+    QuickPopupTest::SetUp();
+    sys::DisplayConfig Short = sys::DefaultDisplayConfig();
+    Short.Monitors = {{{0, 0, 300, 200}, {0, 0, 300, 200}, 96, 96}};
+    sys::ConfigureDisplay(Short);
+    UseSharedAnimTimer(&Timer);
+    SetAnimTickInterval(16);
+    for (int I = 0; I < 40; ++I) Add(u"Entry number " + sys::Utf8ToUtf16(std::to_string(I)));
+  }
+  void TearDown() override {
+    UseSharedAnimTimer(nullptr);
+    sys::ReloadDisplayConfig();
+    QuickPopupTest::TearDown();
+  }
+  TNumBar& Bar() const { return First()->ScrollBar; }
+  // A point of the bar, in screen coordinates: Fraction of the way along it, in the middle of its height.
+  TPoint OnBar(double Fraction) const {
+    const TRect B = Bar().Bounds;
+    return {First()->Left() + B.left + int(std::lround((B.right - B.left - 1) * Fraction)),
+            First()->Top() + (B.top + B.bottom) / 2};
+  }
+  TPoint KnobCentre() const {
+    const TRect K = Bar().KnobRect();
+    return {First()->Left() + (K.left + K.right) / 2, First()->Top() + (K.top + K.bottom) / 2};
+  }
+  void Settle() {
+    for (int I = 0; I < 100 && Bar().Smoothing(); ++I) Timer.Tick(1, 16);
+  }
+  void Pan(sys::DWORD Flags, int ClientX) const {
+    const sys::HWND H = First()->Handle();
+    const sys::POINTS At = {int16_t(First()->Left() + ClientX), int16_t(First()->Top() + 20)};
+    sys::InjectGesture(H, {sizeof(sys::GESTUREINFO), Flags, sys::GID_PAN, H, At, 0, 0, 0, 0});
+  }
+  testing_support::TFakeAnimTimer Timer;
+};
+
+TEST(QuickMenuScrollBarTest, TheKnobIsAQuarterOfTheTrackPlusTwoUpTo128) {
+  const std::pair<int32_t, int32_t> Cases[] = {{0, 2}, {100, 27}, {503, 127}, {504, 128}, {2000, 128}};
+  for (auto [Length, Knob] : Cases) EXPECT_EQ(TQuickPopupMenuWindow::KnobWidthFor(Length), Knob) << Length;
+}
+
+TEST_F(QuickPopupScrollTest, TheScrollBarRunsAlongTheBottomAndPansHorizontally) {
+  Run({[&] {
+         TQuickPopupMenuWindow* W = First();
+         const int F = W->Prop.FrameWidth;
+         EXPECT_TRUE(Bar().Visible);
+         EXPECT_EQ(Bar().Bounds, (TRect{F, W->Height() - F - 17, W->Width() - F, W->Height() - F}));
+         EXPECT_EQ(Bar().ArrowsWidth, 23);
+         EXPECT_EQ(Bar().LineSize, 50);
+         EXPECT_EQ(Bar().PageSize, 200);
+         EXPECT_EQ(Bar().Max(), W->TotalWidth - W->Width());
+         EXPECT_EQ(Bar().KnobWidth(), TQuickPopupMenuWindow::KnobWidthFor(W->Width() - 2 * F - 46));
+         EXPECT_TRUE(W->Touch().InteractiveGestures().Contains(igPan));
+         EXPECT_TRUE(W->Touch().InteractiveGestureOptions().Contains(igoPanSingleFingerHorizontal));
+         EXPECT_FALSE(W->Touch().InteractiveGestureOptions().Contains(igoPanSingleFingerVertical));
+       },
+       Key(sys::VK_ESCAPE)});
+  Menu->Items()->Clear();
+  Add(u"Alone");
+  Run({[&] {
+         EXPECT_FALSE(Bar().Visible);
+         EXPECT_FALSE(First()->Touch().InteractiveGestures().Contains(igPan)) << "no pan without a bar";
+       },
+       Key(sys::VK_ESCAPE)});
+}
+
+TEST_F(QuickPopupScrollTest, TheArrowsTheTrackAndTheKnobScrollTheContent) {
+  sys::SetManualClock(true);
+  struct TCase {
+    const char* Name;
+    std::vector<std::function<void()>> Act;
+    std::function<int32_t()> Expected;
+  } Cases[] = {
+      {"the right arrow steps a line", {[&] { Press(OnBar(0.99), true), Press(OnBar(0.99), false); }},
+       [] { return 50; }},
+      {"a held arrow repeats after 400 ms, every 50 ms",
+       {[&] { Press(OnBar(0.99), true); }, [] { sys::AdvanceClock(400 * 1000); },
+        [] { sys::AdvanceClock(50 * 1000); }},
+       [&] { return std::min(150, Bar().Max()); }},
+      {"the track beside the knob pages", {[&] { Press(OnBar(0.8), true), Press(OnBar(0.8), false); }},
+       [&] { return std::min(200, Bar().Max()); }},
+      {"the knob drags",
+       {[&] {
+         const TPoint K = KnobCentre();
+         Press(K, true);
+         sys::InjectMouseMove({K.x + 20, K.y});
+         Press({K.x + 20, K.y}, false);
+       }},
+       [&] {
+         const TRect T = Bar().Track();
+         return int32_t(std::lround(20.0 * Bar().Max() / (T.right - T.left - Bar().KnobWidth())));
+       }},
+  };
+  for (const TCase& Case : Cases) {
+    int32_t Offset = -1, Wanted = 0, Levels = 0;
+    std::vector<std::function<void()>> Steps = Case.Act;
+    Steps.push_back([&] {
+           Press(OnBar(0.99), false);
+           Settle();
+           Offset = First()->ScrollOffset;
+           Wanted = Case.Expected();
+           Levels = int32_t(Menu->Windows.size());
+           EXPECT_EQ(Bar().Position(), Offset) << Case.Name;
+         });
+    Steps.push_back(Key(sys::VK_ESCAPE));
+    Run(Steps);
+    EXPECT_EQ(Offset, Wanted) << Case.Name;
+    EXPECT_EQ(Levels, 1) << Case.Name;
+  }
+  sys::SetManualClock(false);
+}
+
+TEST_F(QuickPopupScrollTest, ScrollingClosesTheOpenSubmenu) {
+  Add(u"Inner", Menu->Items()->Items(0));
+  Run({Key(sys::VK_DOWN), Key(sys::VK_RIGHT),
+       [&] {
+         EXPECT_EQ(Menu->Windows.size(), 2u);
+         Press(OnBar(0.99), true);
+         Press(OnBar(0.99), false);
+       },
+       [&] {
+         Settle();
+         EXPECT_EQ(Menu->Windows.size(), 1u);
+         EXPECT_EQ(First()->ScrollOffset, 50);
+       },
+       Key(sys::VK_ESCAPE)});
+}
+
+TEST_F(QuickPopupScrollTest, APressInsideTheWindowStopsTheGlideWhereItIs) {
+  int32_t Stopped = -1;
+  Run({[&] {
+         Press(OnBar(0.99), true);
+         Press(OnBar(0.99), false);
+       },
+       [&] {
+         Timer.Tick(1, 16);
+         Timer.Tick(1, 16);
+         ASSERT_TRUE(Bar().Smoothing());
+         Stopped = First()->ScrollOffset;
+         EXPECT_GT(Stopped, 0);
+         EXPECT_LT(Stopped, 50);
+         const TRect R = First()->ItemScreenRect(0);
+         sys::InjectMouseButton(1, true, {R.left + 5, R.top + 5});
+       },
+       [&] {
+         EXPECT_FALSE(Bar().Smoothing());
+         Settle();
+         EXPECT_EQ(First()->ScrollOffset, Stopped);
+         EXPECT_EQ(Bar().Value(), Stopped);
+       },
+       Key(sys::VK_ESCAPE)});
+  sys::InjectMouseButton(1, false, {0, 0});
+  Pump();
+}
+
+TEST_F(QuickPopupScrollTest, APanMovesTheBarWithThePointerAndGlidesInItsInertia) {
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<sys::DWORD, int>> Events;
+    int32_t Offset;   // at once
+    int32_t Settled;  // after the glide
+  } Cases[] = {
+      {"the pan follows the pointer", {{sys::GF_BEGIN, 200}, {0, 150}, {0, 120}}, 80, 80},
+      {"inertia glides", {{sys::GF_BEGIN, 200}, {0, 150}, {sys::GF_INERTIA, 110}}, 50, 90},
+      {"panning back stops at the start", {{sys::GF_BEGIN, 100}, {0, 160}}, 0, 0},
+  };
+  for (const TCase& Case : Cases) {
+    int32_t Offset = -1, Settled = -1;
+    Run({[&] {
+           for (auto [Flags, X] : Case.Events) Pan(Flags, X);
+         },
+         [&] {
+           Offset = First()->ScrollOffset;
+           Settle();
+           Settled = First()->ScrollOffset;
+         },
+         Key(sys::VK_ESCAPE)});
+    EXPECT_EQ(Offset, Case.Offset) << Case.Name;
+    EXPECT_EQ(Settled, Case.Settled) << Case.Name;
+  }
+}
+
+TEST_F(QuickPopupScrollTest, AScrollingMenuLooksRight) {
+  Run({[&] {
+         Press(OnBar(0.99), true);
+         Press(OnBar(0.99), false);
+       },
+       [&] {
+         Settle();
+         const TRect R = First()->ItemScreenRect(6);
+         sys::InjectMouseMove({R.left + 5, R.top + 5});
+       },
+       [&] {
+         sys::UpdateWindow(First()->Handle());
+         std::vector<uint32_t> Pixels;
+         sys::SIZE Size;
+         ASSERT_TRUE(sys::CaptureWindow(First()->Handle(), Pixels, Size));
+         EXPECT_TRUE(testing_support::MatchesReference("popup-menu-scrolling",
+                                                       reinterpret_cast<const uint8_t*>(Pixels.data()), Size.cx,
+                                                       Size.cy, Size.cx * 4, 1));
+       },
+       Key(sys::VK_ESCAPE)});
+}
+
+TEST_F(QuickPopupTest, MovingTheLeftButtonMoreThanEightPixelsDragsADraggableItemOut) {
+  testing_support::TFakeAnimTimer Timer;
+  UseSharedAnimTimer(&Timer);
+  SetAnimTickInterval(16);
+  const int32_t Animation = AnimationLevel;
+  SetAnimationLevel(1);
+  struct TCase {
+    const char* Name;
+    TQuickMenuItemFlags Flags;
+    int Moved;
+    bool Dragged;
+  } Cases[] = {
+      {"nine pixels drag", qmfDraggable, 9, true},
+      {"eight pixels do not", qmfDraggable, 8, false},
+      {"an item that is not draggable is chosen by its release", 0, 20, false},
+  };
+  TQuickMenuItem* Item = Add(u"A draggable entry");
+  Add(u"Another entry");
+  for (const TCase& Case : Cases) {
+    Item->Flags = Case.Flags;
+    Chosen.clear();
+    TPoint Start = {}, Noted = {};
+    TRect R = {};
+    Run({[&] {
+           R = First()->ItemScreenRect(0);
+           Start = {R.left + 30, (R.top + R.bottom) / 2};
+           Press(Start, true);
+         },
+         [&] {
+           Noted = QuickMenuDragStart();
+           sys::InjectMouseMove({Start.x + Case.Moved, Start.y});
+         },
+         [&] {
+           if (Menu->IsOpen()) Press({Start.x + Case.Moved, Start.y}, false);
+         }});
+    SCOPED_TRACE(Case.Name);
+    EXPECT_EQ(Chosen, std::vector<std::u16string>{u"A draggable entry"});
+    EXPECT_EQ(Noted, (Case.Flags ? Start : TPoint{2147483647, 2147483647})) << "the drag start";
+    EXPECT_EQ(Menu->DragImage != nullptr, Case.Dragged);
+    EXPECT_EQ(Menu->DragWindow != nullptr, Case.Dragged);
+    const auto Fades = std::count_if(Timer.Steps.begin(), Timer.Steps.end(), [](const TAnimStep& Step) {
+      return static_cast<TQuickPopupMenuWindow*>(Step.Object)->Fading();
+    });
+    EXPECT_EQ(Fades, Case.Dragged ? 0 : 1) << "a dragged item leaves no fading copy";
+    for (int I = 0; I < 80 && Fades; ++I) Timer.Tick(1, 16);
+    Pump();
+    if (!Case.Dragged) continue;
+    EXPECT_EQ(Menu->DragImage->Width(), R.right - R.left);
+    EXPECT_EQ(Menu->DragImage->Height(), R.bottom - R.top);
+    EXPECT_EQ(Menu->DragOffset, (TPoint{Start.x - R.left, Start.y - R.top}));
+    EXPECT_TRUE(sys::IsWindow(Menu->DragWindow->Handle())) << "closed but not released";
+    EXPECT_FALSE(sys::IsWindowVisible(Menu->DragWindow->Handle()));
+    sys::InjectMouseButton(0, false, Start);
+    Pump();
+  }
+  UseSharedAnimTimer(nullptr);
+  SetAnimationLevel(Animation);
+}
+
 // --- bad input and odd moments ----------------------------------------------------------------------------------
 
 TEST_F(QuickPopupTest, AMenuWithoutItemsEndsAtOnce) {
@@ -521,7 +796,7 @@ TEST_F(QuickPopupTest, FiveHundredEntriesFitInColumnsOrScrollWithinTheScreen) {
            const TRect R = W->ItemScreenRect(W->FirstSelectable());
            sys::InjectMouseWheel(-sys::WHEEL_DELTA, false, {(R.left + R.right) / 2, (R.top + R.bottom) / 2});
          },
-         [&] { WheelOffset = First()->ScrollOffset; }, Key(sys::VK_END),
+         [&] { WheelOffset = First()->ScrollBar.Value(); }, Key(sys::VK_END),
          [&] {
            const TRect R = First()->ItemScreenRect(499);
            EXPECT_GE(R.left, First()->Left());
