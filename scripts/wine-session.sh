@@ -35,6 +35,8 @@ wine_session_start() {
   export WINEPREFIX=$build/wine-prefix WINEARCH=win32 WINEDEBUG=-all
   # Wine must not offer to install its browser engine or runtime into the new prefix.
   export WINEDLLOVERRIDES="mscoree,mshtml="
+  # Wine lists the faces its fontconfig finds: from the first Wine process on, the test faces alone.
+  [ -f "$build/tests/fonts.conf" ] && export FONTCONFIG_FILE=$build/tests/fonts.conf
   wine_session_display || return 1
   mkdir -p "$WINEPREFIX"
   # One server for the whole run (it stays 120 s after its last client); one a previous run left is kept.
@@ -49,7 +51,26 @@ wine_session_start() {
   fi
   timeout 60 wine cmd /c exit > /dev/null 2>&1 \
     || wine_session_fail "wine did not run a program within 60 s (prefix $WINEPREFIX, display $DISPLAY)" || return 1
+  wine_session_pin_fonts "$build/tests" || wine_session_fail "the test faces could not be listed in $WINEPREFIX" \
+    || return 1
   trap wine_session_stop EXIT
+}
+
+# The programs the tests start (the host) cannot take the test program's own font list: the session's
+# list is pinned instead, the test faces (see FONTCONFIG_FILE above) and the two faces that forms name
+# given with the test files, as on Linux.
+wine_session_pin_fonts() {
+  local tests=$1
+  [ -f "$tests/fonts.conf" ] || return 0
+  local folder family style file key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts'
+  folder=$(winepath -w "$tests/fonts") || return 1
+  for family in Arial Tahoma; do
+    for style in "" " Bold" " Italic" " Bold Italic"; do
+      file=DejaVuSans.ttf
+      case $style in *Bold*) file=DejaVuSans-Bold.ttf ;; esac
+      wine reg add "$key" /v "$family$style (TrueType)" /d "$folder\\$file" /f > /dev/null 2>&1 || return 1
+    done
+  done
 }
 
 wine_session_stop() {
