@@ -50,7 +50,7 @@ wine_session_start() {
     touch "$WINEPREFIX/.trovanella-ready"
   fi
   timeout 60 wine cmd /c exit > /dev/null 2>&1 \
-    || wine_session_fail "wine did not run a program within 60 s (prefix $WINEPREFIX, display $DISPLAY)" || return 1
+    || wine_session_fail "wine could not run a program within 60 s (prefix $WINEPREFIX, display $DISPLAY)" || return 1
   wine_session_pin_fonts "$build/tests" || wine_session_fail "the test faces could not be listed in $WINEPREFIX" \
     || return 1
   trap wine_session_stop EXIT
