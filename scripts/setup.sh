@@ -17,7 +17,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang
   gcc-multilib g++-multilib
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgtest-dev:i386 libgmock-dev:i386
+  libgtest-dev:i386 libgmock-dev:i386 libbenchmark-dev:i386
   libx11-dev libxext-dev libx11-dev:i386 libxext-dev:i386 libxfixes-dev libxfixes-dev:i386
   xvfb xdotool x11-utils
   libagg-dev libagg-dev:i386

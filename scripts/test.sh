@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite in the address- and thread-sanitizer builds and in the
-# 32-bit build. Other presets may be named: scripts/test.sh default
+# Sets up, builds and runs the whole test suite in the address-sanitizer, 32-bit and thread-sanitizer
+# builds on Linux and in the Windows build under Wine. Other presets may be named: scripts/test.sh default
 set -euo pipefail
 cd "$(dirname "$0")/.."
 presets=("$@")
-[ ${#presets[@]} -gt 0 ] || presets=(asan x86 tsan)
+# The Linux builds first: they are the quickest to show a fault common to all; the Windows build's
+# tests wait on Wine more than on the processor, so it goes last.
+[ ${#presets[@]} -gt 0 ] || presets=(asan x86 tsan win32)
 # The Windows build needs its own set-up on top of the common one.
 setup=()
 for preset in "${presets[@]}"; do
@@ -15,5 +17,11 @@ jobs=$(nproc)
 for preset in "${presets[@]}"; do
   echo "== $preset"
   scripts/build.sh "$preset"
+  if [ "$preset" = win32 ]; then
+    # shellcheck source=scripts/wine-session.sh
+    . scripts/wine-session.sh
+    wine_session_start build/win32
+  fi
   ctest --preset "$preset" -j "$jobs"
+  if [ "$preset" = win32 ]; then wine_session_stop; fi
 done

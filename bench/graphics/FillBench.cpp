@@ -3,7 +3,6 @@
 // alpha, and the full-opacity BlendTo of a premultiplied image with mixed alpha against pixman's OVER
 // composite of the same images. Compare within one run (medians of repetitions); ratios are what counts.
 #include <benchmark/benchmark.h>
-#include <pixman.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +15,10 @@
 #include "NativeFiles.h"
 #include "Registry.h"
 #include "Unicode.h"
+
+#ifdef TROVANELLA_BENCH_PEERS
+#include <pixman.h>
+#endif
 
 namespace {
 
@@ -54,11 +57,6 @@ void MixedAlpha(uint32_t* Pixels, int Count) {
   }
 }
 
-pixman_image_t* PixmanOver(TDIB& B) {
-  return pixman_image_create_bits(PIXMAN_a8r8g8b8, B.Width(), B.Height(), reinterpret_cast<uint32_t*>(B.Bits()),
-                                  B.Stride);
-}
-
 void BM_FillRectOpaque(benchmark::State& State) {
   if (!Started()) return State.SkipWithError("no kernel library");
   TDIB B(W, H, 32, true);
@@ -89,6 +87,30 @@ void BM_FillRectAlpha128(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * W * H);
 }
 
+void BM_BlendToOpaque(benchmark::State& State) {
+  if (!Started()) return State.SkipWithError("no kernel library");
+  TDIB Src(W, H, 32, true), Dest(W, H, 32, true);
+  MixedAlpha(reinterpret_cast<uint32_t*>(Src.Bits()), W * H);
+  Dest.FillRect(Dest.BoundsRect(), 0xFF204060u, 256);
+  for (auto _ : State) {
+    Src.BlendTo(&Dest, 0, 0, Src.BoundsRect(), 256);
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(State.iterations() * W * H);
+}
+
+BENCHMARK(BM_FillRectOpaque);
+BENCHMARK(BM_MemsetSameBytes);
+BENCHMARK(BM_FillRectAlpha128);
+BENCHMARK(BM_BlendToOpaque);
+
+#ifdef TROVANELLA_BENCH_PEERS
+// The peer, pixman, on Linux only.
+pixman_image_t* PixmanOver(TDIB& B) {
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, B.Width(), B.Height(), reinterpret_cast<uint32_t*>(B.Bits()),
+                                  B.Stride);
+}
+
 void BM_PixmanOverSolidAlpha128(benchmark::State& State) {
   Started();
   TDIB B(W, H, 32, true);
@@ -102,18 +124,6 @@ void BM_PixmanOverSolidAlpha128(benchmark::State& State) {
     benchmark::ClobberMemory();
   }
   pixman_image_unref(Dest);
-  State.SetItemsProcessed(State.iterations() * W * H);
-}
-
-void BM_BlendToOpaque(benchmark::State& State) {
-  if (!Started()) return State.SkipWithError("no kernel library");
-  TDIB Src(W, H, 32, true), Dest(W, H, 32, true);
-  MixedAlpha(reinterpret_cast<uint32_t*>(Src.Bits()), W * H);
-  Dest.FillRect(Dest.BoundsRect(), 0xFF204060u, 256);
-  for (auto _ : State) {
-    Src.BlendTo(&Dest, 0, 0, Src.BoundsRect(), 256);
-    benchmark::ClobberMemory();
-  }
   State.SetItemsProcessed(State.iterations() * W * H);
 }
 
@@ -133,12 +143,9 @@ void BM_PixmanOverComposite(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations() * W * H);
 }
 
-BENCHMARK(BM_FillRectOpaque);
-BENCHMARK(BM_MemsetSameBytes);
-BENCHMARK(BM_FillRectAlpha128);
 BENCHMARK(BM_PixmanOverSolidAlpha128);
-BENCHMARK(BM_BlendToOpaque);
 BENCHMARK(BM_PixmanOverComposite);
+#endif
 
 }  // namespace
 

@@ -2,8 +2,6 @@
 // glyph cache library's RenderText into a 32-bit buffer, and through cairo with the same FreeType face at the same pixel size, antialiased,
 // into an ARGB32 image surface.
 #include <benchmark/benchmark.h>
-#include <cairo-ft.h>
-#include <cairo.h>
 
 #include <string>
 #include <vector>
@@ -14,6 +12,11 @@
 #include "Session.h"
 #include "QuickFontCacheAbi.h"
 #include "Unicode.h"
+
+#ifdef TROVANELLA_BENCH_PEERS
+#include <cairo-ft.h>
+#include <cairo.h>
+#endif
 
 namespace {
 
@@ -79,6 +82,8 @@ void BM_DrawText(benchmark::State& State) {
 }
 BENCHMARK(BM_DrawText);
 
+#ifdef TROVANELLA_BENCH_PEERS
+// The peer, cairo, on Linux only.
 void BM_CairoShowText(benchmark::State& State) {
   FT_Library Library;
   FT_Face Face;
@@ -111,6 +116,7 @@ void BM_CairoShowText(benchmark::State& State) {
   FT_Done_FreeType(Library);
 }
 BENCHMARK(BM_CairoShowText);
+#endif
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The voice path against its physical limit: a plain loop copying the same 40-byte records and applying
-// the same four float operations. Both count heap allocations, which must be 0 after warm-up.
+// the same four float operations. Both count heap allocations, which must be 0 after warm-up (on Linux:
+// see CMakeLists.txt for why Windows does not count them).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -51,16 +52,24 @@ struct Bench {
   }
 };
 
-void ReportAllocations(benchmark::State& State) {
+void StartCountingAllocations() {
+#ifdef TROVANELLA_COUNTS_ALLOCATIONS
+  bench::CountAllocations(true);
+#endif
+}
+
+void ReportAllocations([[maybe_unused]] benchmark::State& State) {
+#ifdef TROVANELLA_COUNTS_ALLOCATIONS
   State.counters["allocs"] = static_cast<double>(bench::AllocationsCounted());
   bench::CountAllocations(false);
+#endif
 }
 
 void BM_RefreshVoices(benchmark::State& State) {
   Bench B;
   for (int n = 0; n < Notes; ++n) B.Plugin->StartVoice(&B.Sources[n], n);
   B.Plugin->RefreshVoices();
-  bench::CountAllocations(true);
+  StartCountingAllocations();
   for (auto _ : State) {
     B.Plugin->RefreshVoices();
     benchmark::ClobberMemory();
@@ -81,7 +90,7 @@ void BM_PlainRefreshLoop(benchmark::State& State) {
   std::vector<Voice> Voices;
   for (int i = 0; i < Notes * Targets; ++i) Voices.push_back({{}, &Sources[i / Targets], 1.0f, 400.0f, 1.0f});
   const float Factor = 0.825f;
-  bench::CountAllocations(true);
+  StartCountingAllocations();
   for (auto _ : State) {
     for (int i = Notes * Targets - 1; i >= 0; --i) {
       Voice& V = Voices[i];
@@ -103,7 +112,7 @@ BENCHMARK(BM_PlainRefreshLoop);
 void BM_NoteLife(benchmark::State& State) {
   Bench B;
   for (int n = 0; n < 64; ++n) B.NoteLife(n);
-  bench::CountAllocations(true);
+  StartCountingAllocations();
   int n = 0;
   for (auto _ : State) B.NoteLife(n++);
   ReportAllocations(State);

@@ -16,4 +16,6 @@ namespace testing_support {
                                        << "system fonts folder is " << Folder << ", not " << TROVANELLA_TEST_FONTS_DIR;
 }
 
+std::string PinnedFontsFolder() { return TROVANELLA_TEST_FONTS_DIR; }
+
 }  // namespace testing_support

@@ -4,12 +4,20 @@
 // for Arial and Tahoma): so the installed-fonts key and the system fonts folder hold those faces alone,
 // and pictures of text come out the same whatever fonts the machine has. The product keeps the
 // system's configuration; only test programs call this. Child processes inherit the environment.
+// On Windows the platform's list of installed fonts is replaced for this process instead (see
+// PinnedFontsWin32.cpp); child processes pin their own.
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace testing_support {
 
 // Call before anything reads the settings store or the installed fonts (they are read once per
 // process); fails when they were read already, with the machine's fonts.
 ::testing::AssertionResult UsePinnedFonts();
+
+// The folder the framework searches first for a face file with the fonts pinned: the test fonts folder,
+// or on Windows the platform's fonts folder, which then holds no faces.
+std::string PinnedFontsFolder();
 
 }  // namespace testing_support

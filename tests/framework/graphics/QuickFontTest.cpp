@@ -12,6 +12,7 @@
 #include "DebugOutput.h"
 #include "FormWriter.h"
 #include "Graphics.h"
+#include "PinnedFonts.h"
 #include "QuickFont_Util.h"
 #include "ReferenceImage.h"
 #include "Registry.h"
@@ -139,7 +140,7 @@ TEST_F(QuickFontTest, FacesOfTheSystemFontTableResolveToTheirFiles) {
 // Pictures of text must not depend on the machine's fonts: the tests see the pinned faces alone.
 TEST_F(QuickFontTest, TestsSeeOnlyThePinnedFaces) {
   const std::u16string Pinned = sys::Utf8ToUtf16(TROVANELLA_TEST_FONTS_DIR);
-  EXPECT_EQ(sys::Utf16ToUtf8(FontFolders()[0]), TROVANELLA_TEST_FONTS_DIR);
+  EXPECT_EQ(sys::Utf16ToUtf8(FontFolders()[0]), testing_support::PinnedFontsFolder());
   ASSERT_FALSE(SystemFontTable().empty());
   for (const TSystemFont& Record : SystemFontTable())
     EXPECT_EQ(sys::Utf16ToUtf8(Record.File.substr(0, Pinned.size())), TROVANELLA_TEST_FONTS_DIR)
