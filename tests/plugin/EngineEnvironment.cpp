@@ -15,7 +15,7 @@ namespace {
 class EngineEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    ASSERT_TRUE(testing_support::UsePinnedFonts());
+    testing_support::RequirePinnedFonts();
     host::RecordSharedFolder();
     InitDIBmp();
     InitQuickFont();

@@ -31,7 +31,7 @@ namespace {
 class GraphicsEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    ASSERT_TRUE(testing_support::UsePinnedFonts());
+    testing_support::RequirePinnedFonts();
     UseTheBuildsSettings();
     InitDIBmp();
   }
