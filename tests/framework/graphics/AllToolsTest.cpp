@@ -1,5 +1,6 @@
 // The colour, number, rectangle and string helpers, as tables of cases.
 #include "AllTools.h"
+#include "Modules.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,8 @@ TEST(AllToolsTest, StringHelpers) {
   struct TPathCase {
     std::u16string In, Out;
   };
-  for (const TPathCase& Case : {TPathCase{u"", u"/"}, {u"a", u"a/"}, {u"a/", u"a/"}, {u"/x/y", u"/x/y/"}}) {
+  const std::u16string D(1, sys::PathDelim);  // the platform's own: '\\' on Windows
+  for (const TPathCase& Case : {TPathCase{u"", D}, {u"a", u"a" + D}, {u"a" + D, u"a" + D}, {D + u"x", D + u"x" + D}}) {
     std::u16string S = Case.In;
     IncludeTrailingBackslash(S);
     EXPECT_EQ(S, Case.Out);
@@ -270,6 +272,7 @@ TEST(AllToolsTest, OpenTextFileForReadingReportsWhetherItOpened) {
   std::string Line;
   std::getline(F, Line);
   EXPECT_EQ(Line, "line");
+  F.close();  // Windows removes no open file
   std::filesystem::remove(File);
   std::ifstream Missing;
   EXPECT_FALSE(OpenTextFileForReading(Missing, File.u16string()));

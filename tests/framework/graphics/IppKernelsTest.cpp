@@ -40,11 +40,15 @@ class IppKernelsTest : public ::testing::Test {
     sys::CaptureDebugOutput(false);
     for (sys::HMODULE Module : Loaded) sys::FreeLibrary(Module);
   }
-  sys::HMODULE Load(const char* Path) {
+  sys::HMODULE Load(const std::string& Path) {
     sys::HMODULE Module = sys::LoadLibrary(sys::Utf8ToUtf16(Path).c_str());
     EXPECT_NE(Module, nullptr) << Path;
     Loaded.push_back(Module);
     return Module;
+  }
+  // The kernel library of the build, under the platform's name for a library.
+  static std::string KernelLibrary() {
+    return TROVANELLA_SHARED_DIR "dsp_ippv2" + sys::Utf16ToUtf8(sys::LibraryExtension);
   }
   static std::vector<std::u16string> MissingLines(const std::vector<std::string>& Names) {
     std::vector<std::u16string> Lines;
@@ -56,7 +60,7 @@ class IppKernelsTest : public ::testing::Test {
 };
 
 TEST_F(IppKernelsTest, TheKernelLibraryProvidesEveryKernel) {
-  sys::HMODULE Module = Load(TROVANELLA_SHARED_DIR "dsp_ippv2.so");
+  sys::HMODULE Module = Load(KernelLibrary());
   EXPECT_TRUE(LoadIppKernels(Module));
   for (const auto& [Name, Entry] : Entries())
     EXPECT_EQ(Entry, reinterpret_cast<void*>(sys::GetProcAddress(Module, Name.c_str()))) << Name;
@@ -80,7 +84,7 @@ TEST_F(IppKernelsTest, OlderPrefixedNamesStandInAndTheRestAreReported) {
 }
 
 TEST_F(IppKernelsTest, WithoutALibraryEveryKernelIsReportedAndClearForgetsThem) {
-  LoadIppKernels(Load(TROVANELLA_SHARED_DIR "dsp_ippv2.so"));
+  LoadIppKernels(Load(KernelLibrary()));
   ClearIppKernels();
   for (const auto& [Name, Entry] : Entries()) EXPECT_EQ(Entry, nullptr) << Name;
   EXPECT_FALSE(LoadIppKernels(nullptr));
