@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DIBmp.h"
+#include "LibraryFunction.h"
 #include "Modules.h"
 #include "QuickFont.h"
 #include "Session.h"
@@ -28,8 +29,7 @@ constexpr const char* Label = "Pitch slide";
 TFontCache_AcquireFont AcquireFont() {
   static const sys::HMODULE Library =
       sys::LoadLibrary((sys::Utf8ToUtf16(TROVANELLA_SHARED_DIR "QuickFontCache") + sys::LibraryExtension).c_str());
-  return Library ? reinterpret_cast<TFontCache_AcquireFont>(sys::GetProcAddress(Library, "FontCache_AcquireFont"))
-                 : nullptr;
+  return Library ? LibraryFunction<TFontCache_AcquireFont>(Library, "FontCache_AcquireFont") : nullptr;
 }
 
 void BM_RenderText(benchmark::State& State) {
