@@ -409,13 +409,13 @@ void WriteFileAtomically(const std::string& Path, std::span<const uint8_t> Bytes
   Descriptor File(portable::OpenFile(Temporary, O_WRONLY | O_CREAT | O_EXCL));
   if (File.Get() < 0) {
     const std::string Failure = Failed("creating ", Temporary);
-    throw std::runtime_error("cannot write " + Path + ": " + Failure);
+    throw InputError("cannot write " + Path + ": " + Failure);
   }
   const std::string Failure = Replace(Path, Temporary, File, Bytes);
   if (Failure.empty()) return;
   std::error_code Ignored;
   std::filesystem::remove(portable::NativePath(Temporary), Ignored);
-  throw std::runtime_error("cannot write " + Path + ": " + Failure);
+  throw InputError("cannot write " + Path + ": " + Failure);
 }
 
 }  // namespace host

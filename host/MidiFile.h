@@ -78,7 +78,7 @@ MidiFile ReadMidiFile(const std::string& Path);
 std::vector<uint8_t> SerializeMidi(const MidiFile& File);
 
 // Writes Path + ".tmp-<pid>" in the same folder, flushes it and renames it over Path, so that Path holds
-// either its old content or all of Bytes. On failure removes the temporary and throws std::runtime_error
+// either its old content or all of Bytes. On failure removes the temporary and throws an InputError
 // naming Path and the reason.
 void WriteFileAtomically(const std::string& Path, std::span<const uint8_t> Bytes);
 

@@ -363,6 +363,8 @@ TEST_F(RenderTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
       {"render \"" + Example("melody.mid") + "\" -o \"" + In("keep.mid") + "\" --state \"" + Folder.string() + "\"",
        "cannot read " + Folder.string() + ": Is a directory"},
       {"state show \"" + Folder.string() + "\"", "cannot read " + Folder.string() + ": Is a directory"},
+      {"render \"" + Example("melody.mid") + "\" -o \"" + In("missing/out.mid") + "\"", "cannot write"},
+      {"state make \"" + Example("triads.txt") + "\" -o \"" + In("missing/out.state") + "\"", "cannot write"},
   };
   for (const auto& [Arguments, Part] : Cases) {
     const Result R = RunHost(Arguments);
