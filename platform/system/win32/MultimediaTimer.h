@@ -12,7 +12,6 @@ constexpr MMRESULT TIMERR_NOCANDO = 97;
 
 using ::TIMECAPS;
 
-
 // The platform's periods, within the limits a test has set (none at first). [any-thread]
 SYS_EXPORT MMRESULT timeBeginPeriod(UINT Period);
 SYS_EXPORT MMRESULT timeEndPeriod(UINT Period);
