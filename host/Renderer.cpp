@@ -34,6 +34,11 @@ std::vector<Ordered> MergeTracks(const MidiFile& In) {
 bool IsConductorMeta(const MidiEvent& E) { return E.Data1 == 0x51 || E.Data1 == 0x58 || E.Data1 == 0x59; }
 bool IsChannelMessage(const MidiEvent& E) { return E.Status >= 0x80 && E.Status < 0xF0; }
 
+// All Sound Off, All Notes Off, and the mode changes that end the channel's notes as All Notes Off does.
+bool EndsChannelNotes(const MidiEvent& E) {
+  return (E.Status & 0xF0) == 0xB0 && (E.Data1 == 120 || E.Data1 >= 123);
+}
+
 int32_t BendFor(const VoiceSettings& S, uint8_t Key) {
   const double Steps = std::nearbyint((S.SecondLevels.Pitch - Key * 100.0) / CentsPerBendStep);
   return static_cast<int32_t>(std::clamp(BendCenter + Steps, 0.0, 16383.0));
@@ -89,6 +94,7 @@ void Renderer::Play(const MidiEvent& E, uint32_t Track) {
   } else if (E.Status == MetaStatus) {
     KeepMeta(E, Track);
   } else {
+    if (EndsChannelNotes(E)) ReleaseChannel(E.Channel());
     Performance.push_back(E);
     Performance.back().Tick = Now;
     if (IsChannelMessage(E) && Setups[E.Channel()].Take(E)) FollowSource(E.Channel());
@@ -163,10 +169,13 @@ void Renderer::ReleaseSource(uint8_t Channel, uint8_t Key) {
   DeliverEnded();
 }
 
+void Renderer::ReleaseChannel(uint8_t Channel) {
+  for (uint8_t Key = 0; Key < 128; ++Key)
+    while (!Sounding[Channel * 128 + Key].empty()) ReleaseSource(Channel, Key);
+}
+
 void Renderer::ReleaseAll() {
-  for (uint8_t Channel = 0; Channel < 16; ++Channel)
-    for (uint8_t Key = 0; Key < 128; ++Key)
-      while (!Sounding[Channel * 128 + Key].empty()) ReleaseSource(Channel, Key);
+  for (uint8_t Channel = 0; Channel < 16; ++Channel) ReleaseChannel(Channel);
 }
 
 // Ended output voices are reported after the call that ended them, never from inside it.

@@ -82,6 +82,7 @@ class Renderer : public HostEvents {
   void AdvanceTo(uint32_t Tick);
   void StartSource(uint8_t Channel, uint8_t Key, uint8_t Velocity);
   void ReleaseSource(uint8_t Channel, uint8_t Key);
+  void ReleaseChannel(uint8_t Channel);
   void ReleaseAll();
   void DeliverEnded();
   void StopNote(int32_t Handle);

@@ -233,6 +233,26 @@ TEST_F(RenderTest, DrumNotesStayOnTheDrumChannelUnbent) {
       << R.Output;
 }
 
+TEST_F(RenderTest, ChannelModeMessagesEndTheChannelsSoundingNotes) {
+  // All Sound Off (120), All Notes Off (123) and the mode changes that imply it (124 to 127) end what sounds
+  // on their channel only; channel 1's note plays on to its own note-off.
+  for (uint8_t Controller : {120, 123, 124, 125, 126, 127}) {
+    SCOPED_TRACE(static_cast<int>(Controller));
+    const MidiFile File = Song({{Event(0, 0x90, 60, 100), Event(0, 0x90, 64, 100), Event(0, 0x91, 48, 100),
+                                 Event(96, 0xB0, Controller, 0), Event(480, 0x81, 48, 64), End(480)}});
+    host::WriteFileAtomically(In("in.mid"), host::SerializeMidi(File));
+    const Result R = RunHost("render \"" + In("in.mid") + "\" -o \"" + In("out.mid") + "\" --state \"" +
+                             Example("triads.state") + "\"");
+    ASSERT_EQ(R.Status, 0) << R.Output;
+    std::multimap<int, uint32_t> Ends;  // channel -> tick of a note-off
+    for (const host::MidiTrack& T : Output().Tracks)
+      for (const MidiEvent& E : T.Events)
+        if (E.IsNoteOff()) Ends.emplace(E.Channel(), E.Tick);
+    EXPECT_EQ(Ends, (std::multimap<int, uint32_t>{{0, 96}, {0, 96}, {0, 96}, {0, 96}, {0, 96}, {0, 96},
+                                                  {1, 480}, {1, 480}, {1, 480}}));
+  }
+}
+
 TEST_F(RenderTest, SlideChannelFreeLongestIsTakenAndBentJustBeforeItsNote) {
   std::vector<MidiEvent> Notes;
   for (uint32_t i = 0; i < 3; ++i)
