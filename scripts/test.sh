@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite in the address-sanitizer, 32-bit and thread-sanitizer
-# builds on Linux. Other presets may be named: scripts/test.sh win32 (the Windows build under Wine).
+# builds on Linux and in the 32-bit Windows build under Wine. Presets may be named to run only those:
+# scripts/test.sh win32.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 presets=("$@")
-# The Windows build is not among the defaults while some of its tests still fail under Wine.
-[ ${#presets[@]} -gt 0 ] || presets=(asan x86 tsan)
+[ ${#presets[@]} -gt 0 ] || presets=(asan x86 tsan win32)
 # The Windows build needs its own set-up on top of the common one.
 setup=()
 for preset in "${presets[@]}"; do
