@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,25 +13,36 @@ namespace {
 
 const wchar_t* Wide(const std::u16string& Text) { return reinterpret_cast<const wchar_t*>(Text.c_str()); }
 
-// The process's user root, once made; its keys are volatile, so every key below it must be too.
+// The process's user root, once made, under the real user root; removed when the process ends. Its keys
+// are ordinary ones, so that the code under test can make keys below it as it would in the user's root.
+const std::u16string PrivateUserPath =
+    u"Software\\Trovanella\\Tests\\PrivateUser\\" + sys::Utf8ToUtf16(std::to_string(::GetCurrentProcessId()));
 HKEY PrivateUser = nullptr;
 // The machine's values set so far, removed by the next UsePrivateSettings.
 std::vector<std::pair<std::u16string, std::u16string>> MachineValues;
 
-HKEY CreateVolatileKey(HKEY Parent, const std::u16string& Path) {
+// The machine's root is the volatile stand-in of the pinned fonts, whose keys must all be volatile.
+HKEY CreateKey(HKEY Root, const std::u16string& Path) {
+  const DWORD Options = Root == sys::HKEY_LOCAL_MACHINE ? REG_OPTION_VOLATILE : 0;
   HKEY Key = nullptr;
-  if (::RegCreateKeyExW(Parent, Wide(Path), 0, nullptr, REG_OPTION_VOLATILE, sys::KEY_ALL_ACCESS, nullptr, &Key,
-                        nullptr) != sys::ERROR_SUCCESS)
+  if (::RegCreateKeyExW(Root, Wide(Path), 0, nullptr, Options, sys::KEY_ALL_ACCESS, nullptr, &Key, nullptr) !=
+      sys::ERROR_SUCCESS)
     return nullptr;
   return Key;
 }
 
+void RemovePrivateUser() {
+  ::RegOverridePredefKey(sys::HKEY_CURRENT_USER, nullptr);
+  ::RegCloseKey(PrivateUser);
+  ::RegDeleteTreeW(sys::HKEY_CURRENT_USER, Wide(PrivateUserPath));
+}
+
 void MakePrivateUser() {
-  const std::u16string Path = u"Software\\Trovanella\\Tests\\PrivateUser\\" +
-                              sys::Utf8ToUtf16(std::to_string(::GetCurrentProcessId()));
-  ::RegDeleteTreeW(sys::HKEY_CURRENT_USER, Wide(Path));
-  PrivateUser = CreateVolatileKey(sys::HKEY_CURRENT_USER, Path);
-  if (PrivateUser) ::RegOverridePredefKey(sys::HKEY_CURRENT_USER, PrivateUser);
+  ::RegDeleteTreeW(sys::HKEY_CURRENT_USER, Wide(PrivateUserPath));
+  PrivateUser = CreateKey(sys::HKEY_CURRENT_USER, PrivateUserPath);
+  if (!PrivateUser) return;
+  ::RegOverridePredefKey(sys::HKEY_CURRENT_USER, PrivateUser);
+  std::atexit(RemovePrivateUser);
 }
 
 }  // namespace
@@ -43,7 +55,7 @@ void UsePrivateSettings() {
 }
 
 void PutSetting(sys::HKEY Root, std::u16string_view Key, std::u16string_view Name, std::u16string_view Value) {
-  const HKEY Open = CreateVolatileKey(Root, std::u16string(Key));
+  const HKEY Open = CreateKey(Root, std::u16string(Key));
   if (!Open) return;
   const std::u16string ValueName(Name), Text(Value);
   ::RegSetValueExW(Open, Wide(ValueName), 0, sys::REG_SZ, reinterpret_cast<const BYTE*>(Text.c_str()),
