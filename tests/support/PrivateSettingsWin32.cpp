@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,9 +15,10 @@ namespace {
 const wchar_t* Wide(const std::u16string& Text) { return reinterpret_cast<const wchar_t*>(Text.c_str()); }
 
 // The process's user root, once made, under the real user root; removed when the process ends. Its keys
-// are ordinary ones, so that the code under test can make keys below it as it would in the user's root.
+// are ordinary ones, so that the code under test can make keys below it as it would in the user's root;
+// so it lies apart from the pinned fonts' volatile keys, below which only volatile keys can be made.
 const std::u16string PrivateUserPath =
-    u"Software\\Trovanella\\Tests\\PrivateUser\\" + sys::Utf8ToUtf16(std::to_string(::GetCurrentProcessId()));
+    u"Software\\Trovanella Test Users\\" + sys::Utf8ToUtf16(std::to_string(::GetCurrentProcessId()));
 HKEY PrivateUser = nullptr;
 // The machine's values set so far, removed by the next UsePrivateSettings.
 std::vector<std::pair<std::u16string, std::u16string>> MachineValues;
@@ -40,8 +42,11 @@ void RemovePrivateUser() {
 void MakePrivateUser() {
   ::RegDeleteTreeW(sys::HKEY_CURRENT_USER, Wide(PrivateUserPath));
   PrivateUser = CreateKey(sys::HKEY_CURRENT_USER, PrivateUserPath);
-  if (!PrivateUser) return;
-  ::RegOverridePredefKey(sys::HKEY_CURRENT_USER, PrivateUser);
+  if (!PrivateUser || ::RegOverridePredefKey(sys::HKEY_CURRENT_USER, PrivateUser) != sys::ERROR_SUCCESS) {
+    // Without it the tests would change the user's own settings, and each other's.
+    std::fprintf(stderr, "the test settings could not be given a user root of their own\n");
+    std::exit(1);
+  }
   std::atexit(RemovePrivateUser);
 }
 
@@ -49,7 +54,7 @@ void MakePrivateUser() {
 
 void UsePrivateSettings() {
   if (!PrivateUser) MakePrivateUser();
-  if (PrivateUser) ::RegDeleteTreeW(PrivateUser, nullptr);
+  ::RegDeleteTreeW(PrivateUser, nullptr);
   for (const auto& [Key, Name] : MachineValues) ::RegDeleteKeyValueW(sys::HKEY_LOCAL_MACHINE, Wide(Key), Wide(Name));
   MachineValues.clear();
 }
