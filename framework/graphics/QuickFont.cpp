@@ -78,7 +78,7 @@ void AddFolders() {
   AddFontFolder(sys::GetSystemFontsFolder());
   std::u16string Shared = SharedDllsFolder();
   if (!Shared.empty()) IncludeTrailingBackslash(Shared);
-  AddFontFolder(Shared + u"Artwork/Fonts");
+  AddFontFolder(Shared + u"Artwork" + sys::PathDelim + u"Fonts");
 }
 
 // --- The alias table ------------------------------------------------------------------------------

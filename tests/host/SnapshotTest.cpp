@@ -11,6 +11,7 @@
 #include "HostProcess.h"
 #include "PictureFile.h"
 #include "PinnedFonts.h"
+#include "PlatformProbes.h"
 #include "ReferenceImage.h"
 
 namespace fs = std::filesystem;
@@ -28,14 +29,18 @@ TEST(SnapshotTest, TheEditorMatchesItsPictures) {
     const char* Name;
     std::string Arguments;
     int Width, Height;
+    bool Scaled;
   } Cases[] = {
-      {"editor-fresh", "", 775, 373},
-      {"editor-triads", "--state \"" + Example("triads.state") + "\"", 775, 373},
-      {"editor-fresh-150", "--scale 1.5", 1163, 560},
-      {"editor-triads-150", "--scale 1.5 --state \"" + Example("triads.state") + "\"", 1163, 560},
+      {"editor-fresh", "", 775, 373, false},
+      {"editor-triads", "--state \"" + Example("triads.state") + "\"", 775, 373, false},
+      {"editor-fresh-150", "--scale 1.5", 1163, 560, true},
+      {"editor-triads-150", "--scale 1.5 --state \"" + Example("triads.state") + "\"", 1163, 560, true},
   };
+  // The host shows a scaled display by configuring it, which a real platform does not let a program do.
+  const bool CanScale = testing_support::DisplayCanBeConfigured();
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
+    if (Case.Scaled && !CanScale) continue;
     const fs::path Out = Folder / (std::string(Case.Name) + ".png");
     const Result R = RunHost("snapshot -o \"" + Out.string() + "\" " + Case.Arguments, Settings);
     ASSERT_EQ(R.Status, 0) << R.Output;
@@ -48,6 +53,7 @@ TEST(SnapshotTest, TheEditorMatchesItsPictures) {
                                                   Height, Width * 4));
   }
   fs::remove_all(Folder);
+  if (!CanScale) GTEST_SKIP() << "the scaled pictures need a display the host can configure";
 }
 
 }  // namespace

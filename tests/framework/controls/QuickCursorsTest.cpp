@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "Cursors.h"
 #include "DIBmp.h"
 #include "Gdi.h"
+#include "PrivateSettings.h"
 #include "QuickDispMetrics.h"
 #include "QuickFont.h"
 #include "ReferenceImage.h"
@@ -67,26 +70,38 @@ std::vector<sys::HCURSOR> StandardHandles() {
   return Handles;
 }
 
+// A cursor's colour picture, copied into a bitmap of our own with a device context: the platform may
+// hand out a device bitmap, whose bits a program cannot reach.
+std::unique_ptr<TDIB> ColourOf(const sys::ICONINFO& Info) {
+  sys::BITMAP Header{};
+  if (sys::GetObject(Info.hbmColor, sizeof(Header), &Header) != int(sizeof(Header))) return nullptr;
+  auto Picture = std::make_unique<TDIB>(Header.bmWidth, Header.bmHeight, 32, false);
+  const sys::HDC Source = sys::CreateCompatibleDC(nullptr);
+  const sys::HGDIOBJ Old = sys::SelectObject(Source, Info.hbmColor);
+  sys::BitBlt(Picture->Handle(), 0, 0, Header.bmWidth, Header.bmHeight, Source, 0, 0, sys::SRCCOPY);
+  sys::SelectObject(Source, Old);
+  sys::DeleteDC(Source);
+  sys::GdiFlush();
+  return Picture;
+}
+
 // Every cursor's picture side by side, premultiplied again for the comparison.
 void PictureOf(const std::vector<sys::HCURSOR>& Cursors, TDIB& Sheet) {
   Sheet.FillRect(Sheet.BoundsRect(), 0xFF808080, 256);
   for (size_t I = 0; I < Cursors.size(); ++I) {
     sys::ICONINFO Info{};
     ASSERT_TRUE(sys::GetIconInfo(Cursors[I], &Info));
-    sys::DIBSECTION Section{};
-    ASSERT_EQ(sys::GetObject(Info.hbmColor, sizeof(Section), &Section), int(sizeof(Section)));
-    const int Side = Section.dsBm.bmWidth;
-    TDIB Picture(Side, Side, 32, true);
-    for (int Y = 0; Y < Side; ++Y)
-      std::copy_n(static_cast<const uint8_t*>(Section.dsBm.bmBits) + Y * Side * 4, Side * 4, Picture.PixelPtr(0, Y));
-    Picture.Premultiply(Picture.BoundsRect());
-    Picture.BlendTo(&Sheet, int(I % 10) * 32, int(I / 10) * 32, Picture.BoundsRect(), 256);
+    const std::unique_ptr<TDIB> Picture = ColourOf(Info);
+    ASSERT_NE(Picture, nullptr);
+    Picture->Premultiply(Picture->BoundsRect());
+    Picture->BlendTo(&Sheet, int(I % 10) * 32, int(I / 10) * 32, Picture->BoundsRect(), 256);
     sys::DeleteObject(Info.hbmColor);
     sys::DeleteObject(Info.hbmMask);
   }
 }
 
-TEST_F(GlyphCursorSet, EveryGlyphIsRegisteredPicturedAndRemoved) {
+// Makes the set, looks at its handles and its arrow, compares its picture with Reference and removes it.
+void CheckTheSet(const char* Reference) {
   const std::vector<sys::HCURSOR> System = StandardHandles();
   InitQuickCursors();
   EXPECT_EQ(GlyphCursorSize().cx, 32);
@@ -107,11 +122,9 @@ TEST_F(GlyphCursorSet, EveryGlyphIsRegisteredPicturedAndRemoved) {
   sys::ICONINFO Arrow{};
   ASSERT_TRUE(sys::GetIconInfo(Screen->Cursors(crArrow), &Arrow));
   EXPECT_EQ(Arrow.fIcon, sys::FALSE);
-  sys::DIBSECTION Section{};
-  ASSERT_EQ(sys::GetObject(Arrow.hbmColor, sizeof(Section), &Section), int(sizeof(Section)));
-  const auto AlphaAt = [&](int X, int Y) {
-    return static_cast<const uint8_t*>(Section.dsBm.bmBits)[(Y * Section.dsBm.bmWidth + X) * 4 + 3];
-  };
+  const std::unique_ptr<TDIB> ArrowPicture = ColourOf(Arrow);
+  ASSERT_NE(ArrowPicture, nullptr);
+  const auto AlphaAt = [&](int X, int Y) { return ArrowPicture->PixelPtr(X, Y)[3]; };
   const int X = int(Arrow.xHotspot), Y = int(Arrow.yHotspot);
   EXPECT_GT(AlphaAt(X, Y), 128);
   EXPECT_EQ(AlphaAt(X - 3, Y - 3), 0);
@@ -120,10 +133,23 @@ TEST_F(GlyphCursorSet, EveryGlyphIsRegisteredPicturedAndRemoved) {
 
   TDIB Sheet(320, 96, 32, true);
   PictureOf(Made, Sheet);
-  EXPECT_TRUE(testing_support::MatchesReference("glyph-cursors", Sheet.PixelPtr(0, 0), 320, 96, Sheet.Stride));
+  EXPECT_TRUE(testing_support::MatchesReference(Reference, Sheet.PixelPtr(0, 0), 320, 96, Sheet.Stride));
 
   FinalizeQuickCursors();
   EXPECT_EQ(StandardHandles(), System);
+}
+
+// The shadow is the user's setting: the stand-in takes it from the settings, a real platform keeps its
+// own, so each set is compared with the picture of the setting the platform reports. The default comes
+// last and stays.
+TEST_F(GlyphCursorSet, EveryGlyphIsRegisteredPicturedAndRemoved) {
+  for (const char16_t* Shadow : {u"0", u"1"}) {
+    testing_support::PutSetting(sys::HKEY_CURRENT_USER, u"Control Panel\\Mouse", u"CursorShadow", Shadow);
+    sys::BOOL On = sys::FALSE;
+    sys::SystemParametersInfo(sys::SPI_GETCURSORSHADOW, 0, &On, 0);
+    SCOPED_TRACE(On ? "with the shadow" : "without the shadow");
+    CheckTheSet(On ? "glyph-cursors" : "glyph-cursors-flat");
+  }
 }
 
 }  // namespace

@@ -1,21 +1,39 @@
-// The companion library search against a temporary settings file and temporary folders.
+// The companion library search against settings of the test's own and temporary folders.
 #include "CVLibrary.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <string>
 
 #include <unistd.h>
 
 #include "GraphicsEnvironment.h"
 #include "Modules.h"
 #include "NativeFiles.h"
+#include "PrivateSettings.h"
 #include "Registry.h"
 #include "Unicode.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::u16string_view PathsKey = u"Software\\Corvanta\\Shared\\Paths";
+const std::u16string Delim(1, sys::PathDelim);
+
+// A library's file name as the platform spells it.
+std::u16string LibraryFile(std::u16string_view Name) { return std::u16string(Name) + sys::LibraryExtension; }
+
+struct TSetting {
+  sys::HKEY Root;
+  std::u16string_view Name;
+  std::u16string Value;
+};
+
+}  // namespace
 
 class CVLibraryTest : public ::testing::Test {
  protected:
@@ -30,67 +48,68 @@ class CVLibraryTest : public ::testing::Test {
     FinalizeCVLibrary();
     fs::remove_all(Root);
   }
-  void Settings(const std::string& Lines) {
-    const fs::path File = Root / "settings.reg";
-    std::ofstream(File) << "Windows Registry Editor Version 5.00\n\n" << Lines;
-    portable::SetEnvironment("TROVANELLA_SETTINGS", portable::Utf8Name(File).c_str());
-    sys::ReloadSettings();
+  static void Settings(std::initializer_list<TSetting> Values) {
+    testing_support::UsePrivateSettings();
+    for (const TSetting& S : Values) testing_support::PutSetting(S.Root, PathsKey, S.Name, S.Value);
     FinalizeCVLibrary();
   }
   static void Touch(const fs::path& File) { std::ofstream(File) << "x"; }
-  std::string Folder(const char* Name) const { return (Root / Name).string(); }
-  static std::u16string U(const std::string& S) { return sys::Utf8ToUtf16(S); }
+  std::u16string Folder(const char* Name) const { return sys::Utf8ToUtf16(portable::Utf8Name(Root / Name)); }
+  fs::path File(const char* FolderName, std::u16string_view Name) const {
+    return Root / FolderName / portable::NativePath(Name);
+  }
 
   fs::path Root;
 };
 
 TEST_F(CVLibraryTest, WithoutSettingsOnlyTheExecutableFolderIsSearched) {
-  Settings("");
+  Settings({});
   EXPECT_EQ(SharedFolders().SharedFolder, u"");
   EXPECT_EQ(SharedFolders().EngineFolder, u"");
-  EXPECT_EQ(ResolveSharedLibrary(u"cvlib_absent", true), u"cvlib_absent.so") << "the bare name goes to the platform";
+  EXPECT_EQ(ResolveSharedLibrary(u"cvlib_absent", true), LibraryFile(u"cvlib_absent"))
+      << "the bare name goes to the platform";
   const std::u16string Exe = SharedFolders().ExeFolder;
   ASSERT_FALSE(Exe.empty());
-  EXPECT_EQ(Exe.back(), u'/');
-  const fs::path Beside = fs::path(sys::Utf16ToUtf8(Exe)) / "cvlib_beside.so";
+  EXPECT_EQ(Exe.back(), sys::PathDelim);
+  const fs::path Beside = portable::NativePath(Exe + LibraryFile(u"cvlib_beside"));
   Touch(Beside);
-  EXPECT_EQ(ResolveSharedLibrary(u"cvlib_beside", true), Exe + u"cvlib_beside.so");
+  EXPECT_EQ(ResolveSharedLibrary(u"cvlib_beside", true), Exe + LibraryFile(u"cvlib_beside"));
   fs::remove(Beside);
 }
 
 TEST_F(CVLibraryTest, SharedFolderComesFirstAndGetsATrailingDelimiter) {
-  Settings("[HKEY_CURRENT_USER\\Software\\Corvanta\\Shared\\Paths]\n\"Shared DLLs\"=\"" + Folder("shared") +
-           "\"\n\"Velmorra engine\"=\"" + Folder("engine") + "/host.bin\"\n");
-  EXPECT_EQ(SharedFolders().SharedFolder, U(Folder("shared") + "/"));
-  EXPECT_EQ(SharedFolders().EngineFolder, U(Folder("engine") + "/"));
-  Touch(Root / "engine" / "lib.so");
-  EXPECT_EQ(ResolveSharedLibrary(u"some/where/lib.so", true), U(Folder("engine") + "/lib.so"));
-  Touch(Root / "shared" / "lib.so");
-  EXPECT_EQ(ResolveSharedLibrary(u"lib", true), U(Folder("shared") + "/lib.so"));
+  Settings({{sys::HKEY_CURRENT_USER, u"Shared DLLs", Folder("shared")},
+            {sys::HKEY_CURRENT_USER, u"Velmorra engine", Folder("engine") + Delim + u"host.bin"}});
+  EXPECT_EQ(SharedFolders().SharedFolder, Folder("shared") + Delim);
+  EXPECT_EQ(SharedFolders().EngineFolder, Folder("engine") + Delim);
+  Touch(File("engine", LibraryFile(u"lib")));
+  EXPECT_EQ(ResolveSharedLibrary(u"some" + Delim + u"where" + Delim + LibraryFile(u"lib"), true),
+            Folder("engine") + Delim + LibraryFile(u"lib"));
+  Touch(File("shared", LibraryFile(u"lib")));
+  EXPECT_EQ(ResolveSharedLibrary(u"lib", true), Folder("shared") + Delim + LibraryFile(u"lib"));
 }
 
 TEST_F(CVLibraryTest, TheEngineFolderServesAsSharedFolderWhenThatIsMissing) {
-  Settings("[HKEY_LOCAL_MACHINE\\Software\\Corvanta\\Shared\\Paths]\n\"Velmorra engine\"=\"" + Folder("engine") +
-           "/engine.bin\"\n");
-  EXPECT_EQ(SharedFolders().SharedFolder, U(Folder("engine") + "/"));
-  EXPECT_EQ(SharedFolders().EngineFolder, U(Folder("engine") + "/"));
+  Settings({{sys::HKEY_LOCAL_MACHINE, u"Velmorra engine", Folder("engine") + Delim + u"engine.bin"}});
+  EXPECT_EQ(SharedFolders().SharedFolder, Folder("engine") + Delim);
+  EXPECT_EQ(SharedFolders().EngineFolder, Folder("engine") + Delim);
 }
 
 TEST_F(CVLibraryTest, TheLocalMachineIsAskedOnlyWhileTheUserValueIsEmpty) {
-  Settings("[HKEY_CURRENT_USER\\Software\\Corvanta\\Shared\\Paths]\n\"Shared DLLs\"=\"\"\n"
-           "[HKEY_LOCAL_MACHINE\\Software\\Corvanta\\Shared\\Paths]\n\"Shared DLLs\"=\"" + Folder("shared") + "\"\n");
-  EXPECT_EQ(SharedFolders().SharedFolder, U(Folder("shared") + "/"));
+  Settings({{sys::HKEY_CURRENT_USER, u"Shared DLLs", u""},
+            {sys::HKEY_LOCAL_MACHINE, u"Shared DLLs", Folder("shared")}});
+  EXPECT_EQ(SharedFolders().SharedFolder, Folder("shared") + Delim);
 }
 
 TEST_F(CVLibraryTest, LoadsARealLibraryFromTheSharedFolder) {
-  fs::copy_file(CVLIB_PROBE_PATH, Root / "shared" / "cvlib_probe.so");
-  Settings("[HKEY_CURRENT_USER\\Software\\Corvanta\\Shared\\Paths]\n\"Shared DLLs\"=\"" + Folder("shared") + "\"\n");
+  fs::copy_file(CVLIB_PROBE_PATH, File("shared", LibraryFile(u"cvlib_probe")));
+  Settings({{sys::HKEY_CURRENT_USER, u"Shared DLLs", Folder("shared")}});
   sys::HMODULE Module = LoadSharedLibrary(u"cvlib_probe", true);
   ASSERT_NE(Module, nullptr);
   auto Probe = reinterpret_cast<int (*)()>(sys::GetProcAddress(Module, "CvLibProbe"));
   ASSERT_NE(Probe, nullptr);
   EXPECT_EQ(Probe(), 4711);
-  EXPECT_EQ(sys::GetDllDirectory(), U(Folder("shared") + "/"));
+  EXPECT_EQ(sys::GetDllDirectory(), Folder("shared") + Delim);
   sys::FreeLibrary(Module);
   EXPECT_EQ(LoadSharedLibrary(u"cvlib_nowhere", true), nullptr);
 }

@@ -12,6 +12,7 @@
 #include "DebugOutput.h"
 #include "FormWriter.h"
 #include "Graphics.h"
+#include "Modules.h"
 #include "PinnedFonts.h"
 #include "QuickFont_Util.h"
 #include "ReferenceImage.h"
@@ -28,6 +29,10 @@ class QuickFontTest : public ::testing::Test {
 
   static bool EndsWith(const std::u16string& Text, const std::u16string& End) {
     return Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0;
+  }
+  // The font folder's file File, as the platform spells the path.
+  static std::u16string InFontFolder(const std::u16string& File) {
+    return std::u16string(u"Artwork") + sys::PathDelim + u"Fonts" + sys::PathDelim + File;
   }
 };
 
@@ -49,7 +54,7 @@ TEST_F(QuickFontTest, AliasesAreFoundWithoutRegardToCaseAndCopied) {
   TQuickFont Font;
   Font.SetName(u"p_normalbold");
   EXPECT_EQ(Font.Name(), u"P_NormalBold");
-  EXPECT_TRUE(EndsWith(Font.FilePath(), u"Artwork/Fonts/OpenSans-Regular.ttf")) << sys::Utf16ToUtf8(Font.FilePath());
+  EXPECT_TRUE(EndsWith(Font.FilePath(), InFontFolder(u"OpenSans-Regular.ttf"))) << sys::Utf16ToUtf8(Font.FilePath());
   EXPECT_EQ(Font.Height(), 11);
   EXPECT_EQ(Font.Weight(), 0.5f);
   EXPECT_EQ(Font.XSpacing, double(0.5f));
@@ -83,7 +88,7 @@ TEST_F(QuickFontTest, TheAliasTableTakesTheFallbackFaces) {
     const int Index = FindAlias(C.Alias);
     ASSERT_GE(Index, 0) << sys::Utf16ToUtf8(C.Alias);
     const TQuickFont* A = AliasAt(Index);
-    EXPECT_TRUE(EndsWith(A->FilePath(), std::u16string(u"/") + C.File)) << sys::Utf16ToUtf8(A->FilePath());
+    EXPECT_TRUE(EndsWith(A->FilePath(), InFontFolder(C.File))) << sys::Utf16ToUtf8(A->FilePath());
     EXPECT_EQ(A->Height(), C.Height) << sys::Utf16ToUtf8(C.Alias);
     EXPECT_EQ(A->Weight(), C.Weight) << sys::Utf16ToUtf8(C.Alias);
     EXPECT_EQ(A->Aspect(), C.Aspect) << sys::Utf16ToUtf8(C.Alias);
