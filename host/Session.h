@@ -13,8 +13,9 @@ namespace host {
 // The plugin library beside the host, in the install-shaped tree (bin/, lib/, shared/).
 std::string DefaultPluginPath();
 
-// Records the tree's shared/ folder as "Shared DLLs" in the settings store, for this process only, so that
-// the plugin's library search finds the companion libraries and fonts. Sessions do it before loading.
+// Records the tree's shared/ folder as "Shared DLLs" in the settings store (the stand-in keeps it in the
+// process; the platform's registry keeps it, as an installer would), so that the plugin's library search
+// finds the companion libraries and fonts. Sessions do it before loading.
 void RecordSharedFolder();
 
 // Shows the plugin a display of Scale × 96 pixels per inch for this process: the configured display,
