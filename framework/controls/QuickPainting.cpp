@@ -531,6 +531,9 @@ void ScrollCarryingUpdate(sys::HWND Window, const TRect& R, int DX, int DY) {
       sys::EqualRgn(Pending.H, Whole.H))
     return;
   const TRegion Uncovered(sys::CreateRectRgn(0, 0, 0, 0));
+  // The pending part goes out before the scroll and back where its pixels went: a scroll may count a
+  // waiting update, moved or not, as uncovered.
+  sys::RedrawWindow(Window, nullptr, Pending.H, sys::RDW_VALIDATE | sys::RDW_NOCHILDREN);
   sys::ScrollWindowEx(Window, DX, DY, &R, &R, Uncovered.H, nullptr, 0);
   sys::OffsetRgn(Pending.H, DX, DY);
   sys::CombineRgn(Pending.H, Pending.H, Whole.H, sys::RGN_AND);

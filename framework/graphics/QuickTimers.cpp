@@ -8,6 +8,7 @@
 #include "Display.h"
 #include "Messages.h"
 #include "MultimediaTimer.h"
+#include "SysUtils.h"
 #include "TypeInfo.h"
 
 namespace {
@@ -24,16 +25,18 @@ sys::LRESULT STDCALL TimerWindowProc(sys::HWND Window, sys::UINT Msg, sys::WPARA
   return 0;
 }
 
-// A class of that name left by someone else with another procedure would swallow our ticks.
+// A class of that name left by someone else with another procedure would swallow our ticks. The class
+// belongs to our module: a null instance would ask for the system's classes only.
 void RegisterTimerWindowClass() {
   sys::WNDCLASSEX Class = {};
   Class.cbSize = sizeof Class;
-  if (sys::GetClassInfoEx(nullptr, TimerWindowClass, &Class)) {
+  if (sys::GetClassInfoEx(HInstance(), TimerWindowClass, &Class)) {
     if (Class.lpfnWndProc == TimerWindowProc) return;
-    sys::UnregisterClass(TimerWindowClass, nullptr);
+    sys::UnregisterClass(TimerWindowClass, HInstance());
   }
   Class = {};
   Class.cbSize = sizeof Class;
+  Class.hInstance = HInstance();
   Class.lpfnWndProc = TimerWindowProc;
   Class.lpszClassName = TimerWindowClass;
   sys::RegisterClassEx(&Class);
@@ -44,8 +47,8 @@ sys::HWND HiddenWindow() {
     // The timer thread posts to this thread: its queue must exist before the first tick.
     sys::GetQueueStatus(0);
     RegisterTimerWindowClass();
-    TimerWindow = sys::CreateWindowEx(0, TimerWindowClass, u"", 0, 0, 0, 0, 0, sys::HWND_MESSAGE, nullptr, nullptr,
-                                      nullptr);
+    TimerWindow = sys::CreateWindowEx(0, TimerWindowClass, u"", 0, 0, 0, 0, 0, sys::HWND_MESSAGE, nullptr,
+                                      HInstance(), nullptr);
   }
   return TimerWindow;
 }

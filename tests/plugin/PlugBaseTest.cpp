@@ -16,6 +16,7 @@
 #include "Messages.h"
 #include "Modules.h"
 #include "PlainHostWindow.h"
+#include "PlatformProbes.h"
 #include "QuickDispMetrics.h"
 #include "QuickPopup.h"
 #include "RecordingHost.h"
@@ -45,6 +46,8 @@ struct Instance {
 
 class PlugBaseTest : public ::testing::Test {
  protected:
+  // Asked before the library's idle hook is in, which the probe would run too.
+  static void SetUpTestSuite() { IdleHooksRun = testing_support::PlatformCallsIdleHooks(); }
   void SetUp() override {
     InitZP_PlugBase();
     UseSharedAnimTimer(&Timer);
@@ -58,6 +61,7 @@ class PlugBaseTest : public ::testing::Test {
     FinalizeZP_PlugBase();
     UseSharedAnimTimer(nullptr);
   }
+  static inline bool IdleHooksRun = false;
   TFakeAnimTimer Timer;
   std::unique_ptr<Instance> A, B;
 };
@@ -120,6 +124,7 @@ void RunHostLoopDry() {
 }
 
 TEST_F(PlugBaseTest, IdleTimeGoesToTheFirstInstancesHostOnlyUntilFinalisation) {
+  if (!IdleHooksRun) GTEST_SKIP() << "the platform never calls WH_FOREGROUNDIDLE hooks";
   HostIdleHook = sys::SetWindowsHookEx(sys::WH_FOREGROUNDIDLE, HostIdle, nullptr, sys::GetCurrentThreadId());
   const auto IdleMessages = [](const Instance& I) { return I.Host.IdleMessages; };
   RunHostLoopDry();

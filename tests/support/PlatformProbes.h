@@ -41,4 +41,8 @@ inline bool PlatformCallsIdleHooks() {
   return detail::IdleHookCalls > 0;
 }
 
+// Only the stand-in's manual clock holds the timers between steps; a real clock runs on while the test
+// thread works, so only the order of ticks can be checked there, not their counts over a time.
+inline bool ClockCanBeDriven() { return std::string_view(sys::WindowSystemName()) != "win32"; }
+
 }  // namespace testing_support

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Display.h"
+#include "PlatformProbes.h"
 #include "Registry.h"
 
 namespace {
@@ -130,6 +131,7 @@ TEST_F(QuickDispMetricsTest, ConversionsRoundDownAndSetPPISetsTheDragThreshold) 
 }
 
 TEST_F(QuickDispMetricsTest, ApplyPPISettingsFallsBackClipsAndRounds) {
+  if (!testing_support::DisplayCanBeConfigured()) GTEST_SKIP() << "a real display cannot be configured";
   struct TCase {
     int Desktop;
     int SystemPPI;
@@ -167,12 +169,14 @@ TEST_F(QuickDispMetricsTest, ApplyPPISettingsFallsBackClipsAndRounds) {
 }
 
 TEST_F(QuickDispMetricsTest, MainOnAHighPPISystemScalesButKeepsLinesThin) {
+  if (!testing_support::DisplayCanBeConfigured()) GTEST_SKIP() << "a real display cannot be configured";
   Restart(Display(1080, 144));
   EXPECT_EQ(MainMetrics->Scale, 1.5f);
   EXPECT_EQ(MainMetrics->LineWidth, 1);
 }
 
 TEST_F(QuickDispMetricsTest, TheRawMonitorDPIIsMeasuredAtStartUp) {
+  if (!testing_support::DisplayCanBeConfigured()) GTEST_SKIP() << "a real display cannot be configured";
   struct TCase {
     sys::UINT X, Y;
     int32_t Raw;
@@ -191,6 +195,7 @@ TEST_F(QuickDispMetricsTest, TheRawMonitorDPIIsMeasuredAtStartUp) {
 }
 
 TEST_F(QuickDispMetricsTest, TheTickIntervalFollowsTheCompositionClockOrTheDisplayMode) {
+  if (!testing_support::DisplayCanBeConfigured()) GTEST_SKIP() << "a real display cannot be configured";
   struct TCase {
     bool Composition;
     sys::UINT Numerator, Denominator;

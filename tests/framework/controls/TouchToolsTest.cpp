@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Messages.h"
+#include "PlatformProbes.h"
 #include "QuickDispMetrics.h"
 #include "Touch.h"
 #include "WinControls.h"
@@ -95,7 +96,7 @@ class TouchToolsTest : public ::testing::Test {
     }
     C->ControlStyle.Exclude(csTouch);
     Panel->HandleNeeded();
-    sys::RegisterTouchWindow(Panel->Handle(), 0);
+    if (!sys::RegisterTouchWindow(Panel->Handle(), 0)) GTEST_SKIP() << "the platform has no touch windows";
   }
   void TearDown() override {
     delete Panel;
@@ -234,6 +235,7 @@ TEST(TouchDetectionTest, TheTouchLevelComesFromTheDigitizerAndTheSlateMode) {
     EXPECT_EQ(HasPen, Case.Pen);
     EXPECT_EQ(IsDocked, Case.Caps.Docked != 0);
   }
+  if (!testing_support::DisplayCanBeConfigured()) GTEST_SKIP() << "a real machine's digitizer cannot be configured";
   DetectTouch(ReadTouchCaps());
   EXPECT_EQ(TouchLevel, 0) << "this machine has no digitizer";
   EXPECT_FALSE(IsSlateMode);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "Clock.h"
@@ -12,6 +13,8 @@
 #include "FormReader.h"
 #include "Messages.h"
 #include "MultimediaTimer.h"
+#include "PlatformProbes.h"
+#include "SysUtils.h"
 #include "TypeInfo.h"
 
 namespace {
@@ -30,16 +33,37 @@ struct TTickLog : TObject {
   std::vector<int64_t> Times;
 };
 
-// Dispatches what waits, leaving a quit request in the queue.
+// Dispatches what waits, leaving a quit request in the queue: it is put back, as the platform hands it
+// out whatever range of messages is asked for.
 void Pump() {
   sys::MSG Msg = {};
-  while (sys::PeekMessage(&Msg, nullptr, sys::WM_QUIT + 1, 0xFFFF, sys::PM_REMOVE)) sys::DispatchMessage(&Msg);
-  while (sys::PeekMessage(&Msg, nullptr, 0, sys::WM_QUIT - 1, sys::PM_REMOVE)) sys::DispatchMessage(&Msg);
+  std::optional<sys::WPARAM> Quit;
+  while (sys::PeekMessage(&Msg, nullptr, 0, 0, sys::PM_REMOVE)) {
+    if (Msg.message == sys::WM_QUIT) Quit = Msg.wParam;
+    else sys::DispatchMessage(&Msg);
+  }
+  if (Quit) sys::PostQuitMessage(static_cast<int>(*Quit));
 }
 
 void Advance(int Milliseconds) {
   sys::AdvanceClock(int64_t{Milliseconds} * 1000);
   Pump();
+}
+
+// Runs the clock a millisecond at a time, handling the queue after each step or not, until Done holds;
+// a clock that runs in real time may take many more steps than the intervals say.
+template <typename TDone>
+bool RunClockUntil(TDone Done, bool HandleQueue) {
+  for (int Step = 0; Step < 5000 && !Done(); ++Step) {
+    sys::AdvanceClock(1000);
+    if (HandleQueue) Pump();
+  }
+  return Done();
+}
+
+bool TickWaits() {
+  sys::MSG Msg = {};
+  return sys::PeekMessage(&Msg, nullptr, QuickTimerMessage, QuickTimerMessage, sys::PM_NOREMOVE);
 }
 
 class QuickTimersTest : public ::testing::Test {
@@ -65,6 +89,7 @@ TEST_F(QuickTimersTest, CoalescingQueuesOneTickAndReportsTheMissedOnesWithTheNex
     std::vector<int32_t> AfterNextTick;
     std::vector<int32_t> Follower;  // a follower ticks with a coalescing leader only, in the same way
   };
+  if (!testing_support::ClockCanBeDriven()) GTEST_SKIP() << "a real clock cannot hold the timers for exact counts";
   const TCase Cases[] = {{false, {0, 0, 0, 0, 0}, {0}, {}}, {true, {0}, {4}, {0, 4}}};
   for (const TCase& Case : Cases) {
     TTickLog Log, FollowerLog;
@@ -91,17 +116,17 @@ sys::LRESULT STDCALL ForeignProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WP
 
 TEST_F(QuickTimersTest, AForeignWindowClassOfTheSameNameIsReplaced) {
   FinalizeQuickTimers();
-  sys::UnregisterClass(u"TTimerWindow", nullptr);
+  sys::UnregisterClass(u"TTimerWindow", HInstance());
   sys::WNDCLASSEX Class = {};
   Class.cbSize = sizeof Class;
+  Class.hInstance = HInstance();
   Class.lpfnWndProc = ForeignProc;
   Class.lpszClassName = u"TTimerWindow";
   ASSERT_NE(sys::RegisterClassEx(&Class), 0);
   TTickLog Log;
-  auto Timer = MakeTimer(Log, 10, false);
+  auto Timer = MakeTimer(Log, 10, true);
   Timer->SetEnabled(true);
-  Advance(10);
-  EXPECT_EQ(Log.Calls(), 1u);
+  EXPECT_TRUE(RunClockUntil([&] { return Log.Calls() == 1; }, true));
 }
 
 TEST_F(QuickTimersTest, SetIntervalRestartsOnlyForAnotherValue) {
@@ -110,6 +135,7 @@ TEST_F(QuickTimersTest, SetIntervalRestartsOnlyForAnotherValue) {
     int TicksAfterFour;    // 4 ms after the change (10 ms after the start)
     int TicksAfterTwenty;  // 20 ms after the change
   };
+  if (!testing_support::ClockCanBeDriven()) GTEST_SKIP() << "a real clock cannot hold the timers for exact counts";
   const TCase Cases[] = {{10, 1, 2}, {20, 0, 1}};
   for (const TCase& Case : Cases) {
     TTickLog Log;
@@ -128,21 +154,21 @@ TEST_F(QuickTimersTest, SetIntervalRestartsOnlyForAnotherValue) {
 TEST_F(QuickTimersTest, DisablingDropsOnlyItsOwnWaitingTicksAndKeepsAQuitRequest) {
   TTickLog StoppedLog, OtherLog;
   auto Stopped = MakeTimer(StoppedLog, 10, false);
-  auto Other = MakeTimer(OtherLog, 10, false);
+  auto Other = MakeTimer(OtherLog, 10, true);  // coalescing: exactly one tick of it waits
   Stopped->SetEnabled(true);
+  ASSERT_TRUE(RunClockUntil(TickWaits, false)) << "a tick of the stopped timer waits";
   Other->SetEnabled(true);
-  sys::AdvanceClock(20 * 1000);
+  ASSERT_TRUE(RunClockUntil([&] { return Other->Pending(); }, false));
   sys::PostQuitMessage(7);
   Stopped->SetEnabled(false);
   Pump();
   EXPECT_EQ(StoppedLog.Calls(), 0u);
-  EXPECT_EQ(OtherLog.Calls(), 2u);
+  EXPECT_EQ(OtherLog.Calls(), 1u);
   sys::MSG Quit = {};
   ASSERT_TRUE(sys::PeekMessage(&Quit, nullptr, sys::WM_QUIT, sys::WM_QUIT, sys::PM_REMOVE));
   EXPECT_EQ(Quit.wParam, 7u);
-  Advance(10);
+  EXPECT_TRUE(RunClockUntil([&] { return OtherLog.Calls() == 2; }, true));
   EXPECT_EQ(StoppedLog.Calls(), 0u);
-  EXPECT_EQ(OtherLog.Calls(), 3u);
 }
 
 TEST_F(QuickTimersTest, TheSharedTimerStopsOnlyForItsOwnHandlerOrObject) {
@@ -150,8 +176,7 @@ TEST_F(QuickTimersTest, TheSharedTimerStopsOnlyForItsOwnHandlerOrObject) {
   StartSharedTimer(10, Owner.Handler());
   EXPECT_FALSE(StopSharedTimerFor(&Stranger));
   EXPECT_FALSE(StopSharedTimer(Stranger.Handler()));
-  Advance(10);
-  EXPECT_EQ(Owner.Calls(), 1u);
+  EXPECT_TRUE(RunClockUntil([&] { return Owner.Calls() == 1; }, true));
   EXPECT_TRUE(StopSharedTimerFor(&Owner));
   Advance(20);
   EXPECT_EQ(Owner.Calls(), 1u);
@@ -194,6 +219,8 @@ TEST_F(QuickTimersTest, VideoModeTicksJustAfterTheVerticalBlankOrFallsBackToItsI
   };
   const TCase Cases[] = {{true, 20, true}, {false, 20, false}, {true, 0, false}};
   constexpr int64_t Blank = 200000;  // counts of 100 ns
+  if (!testing_support::DisplayCanBeConfigured() || !testing_support::ClockCanBeDriven())
+    GTEST_SKIP() << "a real display's refresh and a real clock cannot be set";
   for (const TCase& Case : Cases) {
     sys::DisplayConfig Config = sys::DefaultDisplayConfig();
     Config.RefreshNumerator = 50;
@@ -275,9 +302,7 @@ TEST_F(QuickTimersTest, ATimerReadFromAFormResourceTicksIntoItsRoot) {
                 &Host, u"Timers");
   ASSERT_NE(Host.Timer1, nullptr);
   EXPECT_TRUE(Host.Timer1->NoOverflow());
-  Advance(10);
-  Advance(10);
-  EXPECT_EQ(Host.Ticks, 2);
+  EXPECT_TRUE(RunClockUntil([&] { return Host.Ticks == 2; }, true)) << "one tick waits at a time";
 }
 
 }  // namespace
