@@ -5,6 +5,8 @@
 
 #include "Backend.h"
 #include "Messages.h"
+#include "Touch.h"
+#include "Windows.h"
 
 namespace testing_support {
 
@@ -39,6 +41,28 @@ inline bool PlatformCallsIdleHooks() {
   sys::KillTimer(nullptr, Timer);
   sys::UnhookWindowsHookEx(detail::IdleProbeHook);
   return detail::IdleHookCalls > 0;
+}
+
+namespace detail {
+
+inline sys::LRESULT STDCALL TouchProbeProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
+  return sys::DefWindowProc(Window, Msg, WParam, LParam);
+}
+
+}  // namespace detail
+
+// Whether the platform keeps touch windows, to which touch contacts go (Wine's registration is a stub).
+inline bool PlatformHasTouchWindows() {
+  sys::WNDCLASSEX Class = {};
+  Class.cbSize = sizeof Class;
+  Class.lpfnWndProc = detail::TouchProbeProc;
+  Class.lpszClassName = u"TouchProbe";
+  sys::RegisterClassEx(&Class);  // fails harmlessly after the first call
+  const sys::HWND Window =
+      sys::CreateWindowEx(0, u"TouchProbe", u"", sys::WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  const bool Kept = Window && sys::RegisterTouchWindow(Window, 0) && sys::IsTouchWindow(Window, nullptr);
+  sys::DestroyWindow(Window);
+  return Kept;
 }
 
 }  // namespace testing_support
