@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "Backend.h"
+#include "Display.h"
 #include "Messages.h"
 #include "Touch.h"
 #include "Windows.h"
@@ -63,6 +64,13 @@ inline bool PlatformHasTouchWindows() {
   const bool Kept = Window && sys::RegisterTouchWindow(Window, 0) && sys::IsTouchWindow(Window, nullptr);
   sys::DestroyWindow(Window);
   return Kept;
+}
+
+// Whether the platform composes the desktop, which the fading copies of chosen menu items need (Wine
+// does not).
+inline bool PlatformComposesWindows() {
+  sys::BOOL Composed = false;
+  return sys::DwmIsCompositionEnabled(&Composed) == 0 && Composed;
 }
 
 }  // namespace testing_support
