@@ -243,6 +243,7 @@ TEST_F(QuickPopupTest, AMenuWithChecksSeparatorsDisabledItemsAndASubmenuLooksRig
   TQuickMenuItem* Sub = Add(u"Submenu");
   Add(u"Inner", Sub);
   Add(u"Save")->ShortCut = 0x4000 | 'S';
+  sys::SetCursorPos(1000, 700);  // off the menu, where a pointer left by an earlier program would choose the hot item
   Run({Key(sys::VK_DOWN), Key(sys::VK_DOWN),
        [&] {
          sys::UpdateWindow(First()->Handle());
