@@ -4,7 +4,10 @@
 #include <string_view>
 
 #include "Backend.h"
+#include "Display.h"
 #include "Messages.h"
+#include "Touch.h"
+#include "Windows.h"
 
 namespace testing_support {
 
@@ -44,5 +47,34 @@ inline bool PlatformCallsIdleHooks() {
 // Only the stand-in's manual clock holds the timers between steps; a real clock runs on while the test
 // thread works, so only the order of ticks can be checked there, not their counts over a time.
 inline bool ClockCanBeDriven() { return std::string_view(sys::WindowSystemName()) != "win32"; }
+
+namespace detail {
+
+inline sys::LRESULT STDCALL TouchProbeProc(sys::HWND Window, sys::UINT Msg, sys::WPARAM WParam, sys::LPARAM LParam) {
+  return sys::DefWindowProc(Window, Msg, WParam, LParam);
+}
+
+}  // namespace detail
+
+// Whether the platform keeps touch windows, to which touch contacts go (Wine's registration is a stub).
+inline bool PlatformHasTouchWindows() {
+  sys::WNDCLASSEX Class = {};
+  Class.cbSize = sizeof Class;
+  Class.lpfnWndProc = detail::TouchProbeProc;
+  Class.lpszClassName = u"TouchProbe";
+  sys::RegisterClassEx(&Class);  // fails harmlessly after the first call
+  const sys::HWND Window =
+      sys::CreateWindowEx(0, u"TouchProbe", u"", sys::WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  const bool Kept = Window && sys::RegisterTouchWindow(Window, 0) && sys::IsTouchWindow(Window, nullptr);
+  sys::DestroyWindow(Window);
+  return Kept;
+}
+
+// Whether the platform composes the desktop, which the fading copies of chosen menu items need (Wine
+// does not).
+inline bool PlatformComposesWindows() {
+  sys::BOOL Composed = false;
+  return sys::DwmIsCompositionEnabled(&Composed) == 0 && Composed;
+}
 
 }  // namespace testing_support

@@ -15,6 +15,7 @@
 #include "Display.h"
 #include "FakeAnimTimer.h"
 #include "Input.h"
+#include "PlatformProbes.h"
 #include "QuickControlsFixtures.h"
 #include "QuickPopup.h"
 #include "Regions.h"
@@ -187,6 +188,7 @@ TEST_F(QuickPopupTest, ItemsStackBelowTheFrameAndMarginsWithTheirMeasuredHeights
 }
 
 TEST_F(QuickPopupTest, FortyItemsOnAShortScreenFlowIntoColumnsWithAScrollBar) {
+  if (!testing_support::DisplayCanBeConfigured()) GTEST_SKIP() << "a real display cannot be configured";
   sys::DisplayConfig Short = sys::DefaultDisplayConfig();
   Short.Monitors = {{{0, 0, 300, 200}, {0, 0, 300, 200}, 96, 96}};
   sys::ConfigureDisplay(Short);
@@ -241,13 +243,16 @@ TEST_F(QuickPopupTest, AMenuWithChecksSeparatorsDisabledItemsAndASubmenuLooksRig
   TQuickMenuItem* Sub = Add(u"Submenu");
   Add(u"Inner", Sub);
   Add(u"Save")->ShortCut = 0x4000 | 'S';
+  sys::SetCursorPos(1000, 700);  // off the menu, where a pointer left by an earlier program would choose the hot item
   Run({Key(sys::VK_DOWN), Key(sys::VK_DOWN),
        [&] {
          sys::UpdateWindow(First()->Handle());
          std::vector<uint32_t> Pixels;
          sys::SIZE Size;
          ASSERT_TRUE(sys::CaptureWindow(First()->Handle(), Pixels, Size));
-         EXPECT_TRUE(testing_support::MatchesReference("popup-menu", reinterpret_cast<const uint8_t*>(Pixels.data()),
+         // Without a composed desktop the menu is opaque: the colours are not scaled to its translucency.
+         const char* Reference = testing_support::PlatformComposesWindows() ? "popup-menu" : "popup-menu-opaque";
+         EXPECT_TRUE(testing_support::MatchesReference(Reference, reinterpret_cast<const uint8_t*>(Pixels.data()),
                                                        Size.cx, Size.cy, Size.cx * 4, 1));
        },
        Key(sys::VK_ESCAPE)});
@@ -399,6 +404,7 @@ TEST_F(QuickPopupTest, TheReleaseOfTheRightButtonThatOpenedTheMenuDoesNotChoose)
 // --- the fading copy of a chosen item ---------------------------------------------------------------------
 
 TEST_F(QuickPopupTest, AChosenItemLeavesAClickThroughCopyThatFadesOutOnTheAnimationTimer) {
+  if (!testing_support::PlatformComposesWindows()) GTEST_SKIP() << "the platform does not compose the desktop";
   testing_support::TFakeAnimTimer Timer;
   UseSharedAnimTimer(&Timer);
   SetAnimTickInterval(16);
@@ -482,6 +488,8 @@ class QuickPopupScrollTest : public QuickPopupTest {
  protected:
   void SetUp() override {
     QuickPopupTest::SetUp();
+    // The bar needs a menu wider than the screen, which only a configured display makes small enough.
+    if (!testing_support::DisplayCanBeConfigured()) GTEST_SKIP() << "a real display cannot be configured";
     sys::DisplayConfig Short = sys::DefaultDisplayConfig();
     Short.Monitors = {{{0, 0, 300, 200}, {0, 0, 300, 200}, 96, 96}};
     sys::ConfigureDisplay(Short);
@@ -727,7 +735,9 @@ TEST_F(QuickPopupTest, MovingTheLeftButtonMoreThanEightPixelsDragsADraggableItem
     const auto Fades = std::count_if(Timer.Steps.begin(), Timer.Steps.end(), [](const TAnimStep& Step) {
       return static_cast<TQuickPopupMenuWindow*>(Step.Object)->Fading();
     });
-    EXPECT_EQ(Fades, Case.Dragged ? 0 : 1) << "a dragged item leaves no fading copy";
+    // Only a composed desktop shows the fading copy of a chosen item.
+    const bool Fading = !Case.Dragged && testing_support::PlatformComposesWindows();
+    EXPECT_EQ(Fades, Fading ? 1 : 0) << "a dragged item leaves no fading copy";
     for (int I = 0; I < 80 && Fades; ++I) Timer.Tick(1, 16);
     Pump();
     if (!Case.Dragged) continue;

@@ -3,14 +3,18 @@
 // right clicks, the wheel, gestures, and drags that end because the capture or the wheel went away.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "Clock.h"
 #include "Cursors.h"
 #include "Display.h"
 #include "Input.h"
 #include "Menus.h"
+#include "PlatformProbes.h"
 #include "SelectorFixtures.h"
 #include "Touch.h"
 #include "TouchTools.h"
@@ -219,6 +223,45 @@ TEST_F(SelectorInputTest, APointerLeavingTheMonitorComesBackAtTheOppositeSideAnd
   EXPECT_EQ(CursorPos(), At(50, 20));
 }
 
+// The repeat steps of a press that started a repeat timer, counted against the clock the timers run on.
+// The manual clock stands still while the test pumps, so the count is exact. A real one runs on: a step
+// is surely due once its time has passed since the press was handled, and possibly due once it has passed
+// since the press was sent.
+class TRepeatSteps {
+ public:
+  TRepeatSteps(int First, int Period) : First(First), Period(Period) {}
+  void Press(const std::function<void()>& Pressing) {
+    Sent = sys::ClockNanoseconds();
+    Pressing();
+    Handled = sys::ClockNanoseconds();
+  }
+  // Runs the clock on by Ms and handles the steps surely due by then; Made counts the steps made.
+  void Advance(int Ms, const std::function<int()>& Made) {
+    sys::AdvanceClock(Ms * 1000);
+    Surely = Due(Handled);
+    Pump();
+    for (int Wait = 0; Made() < Surely && Wait < 500; ++Wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      Pump();
+    }
+  }
+  // Whether Made steps, counted after the last Advance, are what the clock allows.
+  ::testing::AssertionResult Allows(int Made) const {
+    const int Possibly = Due(Sent);
+    if (Made >= Surely && Made <= Possibly) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Made << " repeat steps, not " << Surely << " to " << Possibly;
+  }
+
+ private:
+  int Due(int64_t Since) const {
+    const int64_t Elapsed = sys::ClockNanoseconds() - Since, Ms = 1000000;
+    return Elapsed < First * Ms ? 0 : static_cast<int>(1 + (Elapsed - First * Ms) / (Period * Ms));
+  }
+  int First, Period;
+  int64_t Sent = 0, Handled = 0;
+  int Surely = 0;
+};
+
 TEST_F(SelectorInputTest, HotSidesStepAtOnceAndRepeatAtTheRangesRates) {
   struct TCase {
     int32_t Max, First, Period;
@@ -231,24 +274,22 @@ TEST_F(SelectorInputTest, HotSidesStepAtOnceAndRepeatAtTheRangesRates) {
     W->SetCursor(crHandPoint);
     MoveTo(At(20, 16));  // hot side 1: the plain rates
     EXPECT_EQ(W->Cursor(), 202) << "the step-up cursor of a vertical wheel";
-    Button(Left, true, At(20, 16));
+    TRepeatSteps Steps(C.First, C.Period);
+    Steps.Press([] { Button(Left, true, At(20, 16)); });
     EXPECT_EQ(ShowCount(), 0) << "stepping keeps the cursor";
     EXPECT_EQ(W->Value(), 11) << "the first step comes with the press";
-    auto Advance = [](int Ms) {
-      sys::AdvanceClock(Ms * 1000);
-      Pump();
-    };
-    Advance(C.First - 1);
-    EXPECT_EQ(W->Value(), 11) << C.Max;
-    Advance(1);
-    EXPECT_EQ(W->Value(), 12) << C.Max;
-    Advance(C.Period - 1);
-    EXPECT_EQ(W->Value(), 12) << C.Max;
-    Advance(1);
-    EXPECT_EQ(W->Value(), 13) << C.Max;
+    const auto Made = [W] { return W->Value() - 11; };
+    for (int Ms : {C.First - 1, 1, C.Period - 1, 1}) {
+      Steps.Advance(Ms, Made);
+      EXPECT_TRUE(Steps.Allows(Made())) << C.Max;
+    }
     Button(Left, false, At(20, 16));
-    Advance(C.Period * 4);
-    EXPECT_EQ(W->Value(), 13) << "the release stops the repeat";
+    const int32_t Released = W->Value();
+    Steps.Advance(C.Period * 4, Made);
+    EXPECT_EQ(W->Value(), Released) << "the release stops the repeat";
+    // Off the hot side the control's own cursor is back. (Where the pointer stays on it, Windows moves it
+    // in place as the capture goes, which shows the hot cursor again.)
+    MoveTo(At(20, 40));
     EXPECT_EQ(W->Cursor(), crHandPoint);
     EXPECT_EQ(Events.Releases, 1);
     Events = {};
@@ -277,33 +318,31 @@ TEST_F(SelectorInputTest, TheExtraButtonsStepDownAndUpWithRepeatAndShiftRepeatsT
     ASSERT_EQ(W->Value(), From);
     Events = {};
     if (C.Shift) Keys({sys::VK_SHIFT}, true);
-    Button(C.Button, true, At(50, 20));
+    TRepeatSteps Steps(C.First, C.Period);
+    Steps.Press([&C] { Button(C.Button, true, At(50, 20)); });
     const std::string Case = std::to_string(C.Button) + (C.Shift ? " shift " : " ") + std::to_string(C.Max);
     EXPECT_EQ(W->DragState, 3) << Case;
     EXPECT_EQ(ShowCount(), -1) << Case << ": the cursor hides while an extra button steps";
     EXPECT_EQ(W->Value(), From + C.Step) << Case << ": the first step comes with the press";
-    auto Advance = [](int Ms) {
-      sys::AdvanceClock(Ms * 1000);
-      Pump();
-    };
-    Advance(C.First - 1);
-    EXPECT_EQ(W->Value(), From + C.Step) << Case;
-    Advance(1);
-    EXPECT_EQ(W->Value(), From + 2 * C.Step) << Case;
-    for (int Repeat = 0; Repeat < 3; ++Repeat) Advance(C.Period);
-    EXPECT_EQ(W->Value(), From + 5 * C.Step) << Case << ": past the drag's start value";
+    const auto Made = [W, &C, From] { return (W->Value() - From) / C.Step - 1; };
+    for (int Ms : {C.First - 1, 1, C.Period, C.Period, C.Period}) {
+      Steps.Advance(Ms, Made);
+      EXPECT_TRUE(Steps.Allows(Made())) << Case;
+    }
+    EXPECT_GE(Made(), 4) << Case << ": past the drag's start value";
     MoveTo(At(80, 60));
-    EXPECT_EQ(W->Value(), From + 5 * C.Step) << Case << ": moving the pointer does not drag";
+    EXPECT_TRUE(Steps.Allows(Made())) << Case << ": moving the pointer does not drag";
     Button(C.Button, false, At(80, 60));
+    const int32_t Released = W->Value();
     if (C.Shift) Keys({sys::VK_SHIFT}, false);
-    Advance(C.Period * 4);
-    EXPECT_EQ(W->Value(), From + 5 * C.Step) << Case << ": the release stops the repeat";
+    Steps.Advance(C.Period * 4, Made);
+    EXPECT_EQ(W->Value(), Released) << Case << ": the release stops the repeat";
     EXPECT_EQ(W->DragState, 0);
     EXPECT_EQ(ShowCount(), 0);
     EXPECT_EQ(CursorPos(), At(50, 20)) << Case << ": the cursor comes back where it was pressed";
     EXPECT_EQ(sys::GetCapture(), nullptr);
     EXPECT_EQ(Events.Releases, 1);
-    EXPECT_EQ(Events.Changes, 5);
+    EXPECT_EQ(Events.Changes, (Released - From) / C.Step) << Case << ": each step is one change";
     delete W;
   }
   sys::SetManualClock(false);
@@ -484,6 +523,7 @@ class SelectorTouchTest : public SelectorInputTest {
 };
 
 TEST_F(SelectorTouchTest, ATouchDragMovesTheValueTwoStepsAPixelAlongTheAxisAndSlowsWhenItStraysSideways) {
+  if (!testing_support::PlatformHasTouchWindows()) GTEST_SKIP() << "the platform has no touch windows";
   struct TCase {
     TTrackBarOrientation Orientation;
     TPoint To;
