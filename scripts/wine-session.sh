@@ -53,6 +53,10 @@ wine_session_start() {
     || wine_session_fail "wine could not run a program within 60 s (prefix $WINEPREFIX, display $DISPLAY)" || return 1
   wine_session_pin_fonts "$build/tests" || wine_session_fail "the test faces could not be listed in $WINEPREFIX" \
     || return 1
+  # No window manager runs on the private display: Wine, which waits up to two seconds for one to take
+  # each top-level window it hides, must manage the windows itself.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f > /dev/null 2>&1 \
+    || wine_session_fail "Wine's window settings could not be written in $WINEPREFIX" || return 1
   trap wine_session_stop EXIT
 }
 
