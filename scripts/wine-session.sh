@@ -54,9 +54,11 @@ wine_session_start() {
   wine_session_pin_fonts "$build/tests" || wine_session_fail "the test faces could not be listed in $WINEPREFIX" \
     || return 1
   # No window manager runs on the private display: Wine, which waits up to two seconds for one to take
-  # each top-level window it hides, must manage the windows itself.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f > /dev/null 2>&1 \
-    || wine_session_fail "Wine's window settings could not be written in $WINEPREFIX" || return 1
+  # each top-level window it hides, manages the test programs' windows itself. The host's editor window
+  # stays an ordinary X11 window, where the keyboard follows the pointer as the editor test expects.
+  { wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f &&
+    wine reg add 'HKCU\Software\Wine\AppDefaults\trovanella-host.exe\X11 Driver' /v Managed /d Y /f
+  } > /dev/null 2>&1 || wine_session_fail "Wine's window settings could not be written in $WINEPREFIX" || return 1
   trap wine_session_stop EXIT
 }
 

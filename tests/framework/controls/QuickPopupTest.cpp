@@ -39,6 +39,8 @@ class QuickPopupTest : public fixtures::PaintRootTest {
     PaintRootTest::SetUp();
     sys::SetActiveWindow(Host);
     sys::SetFocus(Host);
+    // Off the menus: a pointer an earlier program left over one would make the item under it hot.
+    sys::SetCursorPos(1000, 700);
     SavedIdle = Application->OnIdle();
     Application->SetOnIdle(TIdleEvent::Bind<&QuickPopupTest::Idle>(this));
   }
@@ -48,7 +50,6 @@ class QuickPopupTest : public fixtures::PaintRootTest {
     PaintRootTest::TearDown();
   }
   TIdleEvent SavedIdle;  // the application's own handler, given back afterwards
-
 
   TQuickMenuItem* Add(const std::u16string& Caption, TMenuItem* Parent = nullptr) {
     return Menu->InsertItem(Parent, -1, Caption, TNotifyEvent::Bind<&QuickPopupTest::Clicked>(this));
@@ -243,7 +244,6 @@ TEST_F(QuickPopupTest, AMenuWithChecksSeparatorsDisabledItemsAndASubmenuLooksRig
   TQuickMenuItem* Sub = Add(u"Submenu");
   Add(u"Inner", Sub);
   Add(u"Save")->ShortCut = 0x4000 | 'S';
-  sys::SetCursorPos(1000, 700);  // off the menu, where a pointer left by an earlier program would choose the hot item
   Run({Key(sys::VK_DOWN), Key(sys::VK_DOWN),
        [&] {
          sys::UpdateWindow(First()->Handle());
