@@ -30,8 +30,10 @@ TEST_F(PlatformQueue, SentBeforePostedBeforePaintBeforeTimer) {
     DispatchMessage(&Message);
   }
   KillTimer(Window, 7);
-  EXPECT_EQ(Log().Of(Window, {WM_APP}).size(), 1u);
-  EXPECT_EQ(Log().Messages.front().Message, WM_APP);  // delivered inside the first PeekMessage
+  // The sent message is delivered inside the first PeekMessage (activation messages other programs'
+  // windows cause may come between).
+  EXPECT_EQ(Log().Of(Window, {WM_APP, WM_USER, WM_PAINT, WM_TIMER}),
+            (std::vector<UINT>{WM_APP, WM_USER, WM_PAINT, WM_TIMER}));
   EXPECT_EQ(Taken, (std::vector<UINT>{WM_USER, WM_PAINT, WM_TIMER}));
 }
 
