@@ -1,5 +1,5 @@
-// The shared animation timer of the built library, driven by the manual clock and a message pump where the
-// platform has one; on a real clock the tests wait for the ticks and check only what does not depend on time.
+// The shared animation timer of the built library, run by a message pump. Where the clock can be driven by
+// hand the tests step it exactly; on a real clock they wait for the ticks and check only orders and counts.
 #include <gtest/gtest.h>
 
 #include <chrono>
