@@ -84,7 +84,8 @@ int Snapshot(const Options& O) {
   Expect(O, 0, true);
   ExpectWritable(O.Output, "-o");
   UseWindowSystem("headless");
-  if (O.Scale) SetDisplayScale(*O.Scale);
+  if (O.Scale && !SetDisplayScale(*O.Scale))
+    throw InputError("--scale: this platform's display cannot be scaled by a program; its own scale applies");
   SilentEvents Events;
   Session S(O.Plugin, Events, O.RefreshesPerBeat);
   S.LoadStateAndSettings(O.State, O.Sets);

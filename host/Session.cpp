@@ -54,7 +54,7 @@ void RecordSharedFolder() {
   sys::RegCloseKey(Key);
 }
 
-void SetDisplayScale(double Scale) {
+bool SetDisplayScale(double Scale) {
   sys::DisplayConfig Config = sys::CurrentDisplayConfig();
   const int PixelsPerInch = static_cast<int>(std::lround(Scale * 96));
   const double Factor = static_cast<double>(PixelsPerInch) / Config.PixelsPerInch;
@@ -64,7 +64,7 @@ void SetDisplayScale(double Scale) {
                static_cast<sys::UINT>(std::lround(Monitor.RawDpiY * Factor))};
   }
   Config.PixelsPerInch = PixelsPerInch;
-  sys::ConfigureDisplay(Config);
+  return sys::ConfigureDisplay(Config);
 }
 
 std::string DefaultPluginPath() {

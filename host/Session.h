@@ -20,8 +20,9 @@ void RecordSharedFolder();
 
 // Shows the plugin a display of Scale × 96 pixels per inch for this process: the configured display,
 // denser by the same factor in every direction (more pixels, the same size), as a high-resolution
-// monitor is. Takes effect for a plugin loaded afterwards, which reads the display when it loads.
-void SetDisplayScale(double Scale);
+// monitor is. Takes effect for a plugin loaded afterwards, which reads the display when it loads. False
+// where the platform's display cannot be set by a program.
+[[nodiscard]] bool SetDisplayScale(double Scale);
 
 class Session {
  public:

@@ -151,10 +151,11 @@ int64_t CounterFrequency() {
 
 // ---- 1. the configuration ----------------------------------------------------------------------
 
-void ConfigureDisplay(const DisplayConfig& Config) {
+bool ConfigureDisplay(const DisplayConfig& Config) {
   DisplayState& S = State();
   std::lock_guard<std::mutex> Guard(S.Lock);
   S.Config = Config;
+  return true;
 }
 
 DisplayConfig CurrentDisplayConfig() { return Current(); }

@@ -28,8 +28,9 @@ namespace sys {
 struct HMONITOR__;
 using HMONITOR = HMONITOR__*;
 
-// Test harness. [any-thread]
-SYS_EXPORT void ConfigureDisplay(const DisplayConfig& Config);
+// Test harness: replaces the configuration and says true (a platform whose display a program cannot set
+// says false). [any-thread]
+SYS_EXPORT bool ConfigureDisplay(const DisplayConfig& Config);
 SYS_EXPORT DisplayConfig CurrentDisplayConfig();
 // Drops what ConfigureDisplay set and reads the settings store again. [any-thread]
 SYS_EXPORT void ReloadDisplayConfig();

@@ -69,6 +69,9 @@ TEST_F(EditorCommandTest, BadInputIsRefusedWithStatus2AndWritesNothing) {
       {"snapshot", {}, "usage"},
       {"snapshot extra -o " + In("keep.png"), {}, "usage"},
   };
+  // Where the display is the platform's, no picture at another scale can be made (SnapshotTest makes them).
+  if (!testing_support::DisplayCanBeConfigured())
+    Cases.push_back({"snapshot -o " + In("keep.png") + " --scale 1.5", {}, "cannot be scaled by a program"});
 #if defined(_WIN32)
   // The platform's own window system is always there: only the output is refused.
   Cases.push_back({"editor --save-state " + In("missing/out.state"), {}, "cannot write --save-state"});
@@ -107,7 +110,7 @@ TEST(DisplayScaleTest, ScaleMakesTheDisplayDenserInEveryDirection) {
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Scale);
     sys::ConfigureDisplay(sys::DefaultDisplayConfig());
-    host::SetDisplayScale(Case.Scale);
+    ASSERT_TRUE(host::SetDisplayScale(Case.Scale));
     const sys::DisplayConfig Config = sys::CurrentDisplayConfig();
     EXPECT_EQ(Config.PixelsPerInch, Case.PixelsPerInch);
     const sys::HDC Memory = sys::CreateCompatibleDC(nullptr);

@@ -1,8 +1,5 @@
 #include "Display.h"
 
-#include <cstdio>
-#include <mutex>
-
 namespace sys {
 
 namespace {
@@ -27,13 +24,7 @@ BOOL STDCALL AddMonitor(HMONITOR Monitor, HDC, RECT*, LPARAM Data) {
 
 }  // namespace
 
-void ConfigureDisplay(const DisplayConfig&) {
-  static std::once_flag Said;
-  std::call_once(Said, [] {
-    std::fputs("trovanella: display: the real display cannot be configured by a program; it stays as it is\n",
-               stderr);
-  });
-}
+bool ConfigureDisplay(const DisplayConfig&) { return false; }
 
 DisplayConfig CurrentDisplayConfig() {
   DisplayConfig Config;

@@ -8,11 +8,9 @@ namespace sys {
 
 using ::HMONITOR;
 
-
-// The real display cannot be set by a program: ConfigureDisplay says so once on standard error and
-// changes nothing. CurrentDisplayConfig reports the real display; ReloadDisplayConfig has nothing to
-// drop.
-SYS_EXPORT void ConfigureDisplay(const DisplayConfig& Config);
+// The real display cannot be set by a program: ConfigureDisplay changes nothing and says false.
+// CurrentDisplayConfig reports the real display; ReloadDisplayConfig has nothing to drop.
+SYS_EXPORT bool ConfigureDisplay(const DisplayConfig& Config);
 SYS_EXPORT DisplayConfig CurrentDisplayConfig();
 SYS_EXPORT void ReloadDisplayConfig();
 
