@@ -47,9 +47,15 @@ class QuickPopupTest : public fixtures::PaintRootTest {
   void TearDown() override {
     Application->SetOnIdle(SavedIdle);
     delete Menu;
+    // Changing the level sets the global look's margins: a test that changes it leaves the next one's look.
+    SetAnimationLevel(SavedAnimationLevel);
+    SetAnimTickInterval(SavedTickInterval);
+    MenuProp->Margins = SavedMargins;
     PaintRootTest::TearDown();
   }
   TIdleEvent SavedIdle;  // the application's own handler, given back afterwards
+  const int32_t SavedAnimationLevel = AnimationLevel, SavedTickInterval = AnimTickInterval;
+  const TRect SavedMargins = MenuProp->Margins;
 
   TQuickMenuItem* Add(const std::u16string& Caption, TMenuItem* Parent = nullptr) {
     return Menu->InsertItem(Parent, -1, Caption, TNotifyEvent::Bind<&QuickPopupTest::Clicked>(this));
