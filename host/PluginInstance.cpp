@@ -13,16 +13,14 @@ namespace host {
 namespace {
 using CreateFn = void*(STDCALL*)(void* Host, int32_t Tag);
 constexpr size_t NameBufferSize = 1024;
-// The loader's error for a file that is no library of this process's kind (such as a 64-bit one).
-constexpr sys::DWORD BadExeFormat = 193;
 
 // Why the library search refused a library, from the loader's last error.
 std::string LoadFailureCause(sys::DWORD Error) {
   switch (Error) {
     case sys::ERROR_MOD_NOT_FOUND:
       return "the library, or one it needs, was not found";
-    case BadExeFormat:
-      return "it is not a 32-bit Windows library";
+    case sys::ERROR_BAD_EXE_FORMAT:
+      return "it is not a " + sys::Utf16ToUtf8(sys::LibraryKind);
     default:
       return "system error " + std::to_string(Error);
   }

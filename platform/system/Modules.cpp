@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <elf.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +54,32 @@ std::string InFolder(std::string Folder, const std::string& Name) {
 bool RegularFile(const std::string& Path) {
   struct stat Info {};
   return !Path.empty() && ::stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode);
+}
+
+// The identification, class and machine of an ELF file's header, or zeros when the file cannot be read.
+struct ElfKind {
+  unsigned char Ident[SELFMAG + 1] = {};
+  uint16_t Machine = 0;
+  bool operator==(const ElfKind&) const = default;
+};
+
+ElfKind KindOf(const std::string& Path) {
+  ElfKind Kind;
+  ElfW(Ehdr) Header{};
+  const int File = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (File < 0) return Kind;
+  if (::read(File, &Header, sizeof Header) == static_cast<ssize_t>(sizeof Header)) {
+    std::memcpy(Kind.Ident, Header.e_ident, SELFMAG + 1);  // the magic and the class
+    Kind.Machine = Header.e_machine;
+  }
+  ::close(File);
+  return Kind;
+}
+
+// Whether a file that is there is no library this process can load: not ELF, or another class or machine.
+bool ForeignFile(const std::string& Path) {
+  static const ElfKind Own = KindOf(ExecutablePath());
+  return RegularFile(Path) && !(KindOf(Path) == Own);
 }
 
 // The loader's record of the executable, first on the chain of every loaded module; it lives as
@@ -142,7 +169,7 @@ HMODULE LoadLibrary(const char16_t* FileName) {
   void* Handle = ::dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!Handle) {
     const char* Cause = ::dlerror();
-    SetLastError(ERROR_MOD_NOT_FOUND);
+    SetLastError(ForeignFile(Path) ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND);
     ShowLoadFailure(Wide, Cause);
     return nullptr;
   }

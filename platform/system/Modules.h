@@ -15,6 +15,8 @@ namespace sys {
 
 constexpr char16_t PathDelim = u'/';
 constexpr char16_t LibraryExtension[] = u".so";
+// What the loader loads, as its refusal of another kind of file names it.
+constexpr const char16_t* LibraryKind = sizeof(void*) == 8 ? u"64-bit ELF library" : u"32-bit ELF library";
 
 constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
 constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
@@ -30,8 +32,10 @@ SYS_EXPORT UINT SetErrorMode(UINT Mode);
 // Loads a library now (all symbols bound) and returns its handle; each call must be paired with
 // FreeLibrary. A name with a '/' is used as it stands (a relative one from the current folder).
 // A bare name is looked for in the library search folder, then in the executable's folder, then
-// handed to the loader's own search. On failure: null, last error ERROR_MOD_NOT_FOUND and, unless
-// the error mode has SEM_NOOPENFILEERRORBOX, a message box naming the library and the cause.
+// handed to the loader's own search. On failure: null, last error ERROR_BAD_EXE_FORMAT for a file that
+// is no library of this process's kind (not ELF, or another class or machine), else ERROR_MOD_NOT_FOUND
+// (the file or one it needs is missing), and, unless the error mode has SEM_NOOPENFILEERRORBOX, a
+// message box naming the library and the cause.
 SYS_EXPORT HMODULE LoadLibrary(const char16_t* FileName);
 // The address of an exported symbol; null with ERROR_PROC_NOT_FOUND when there is none.
 SYS_EXPORT FARPROC GetProcAddress(HMODULE Module, const char* Name);

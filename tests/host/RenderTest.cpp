@@ -400,12 +400,12 @@ TEST_F(RenderTest, AnUnusablePluginLibraryIsReportedWithItsCause) {
       {Missing, "cannot load the plugin library " + Missing + ": the library, or one it needs, was not found"},
       {DSP_IPPV2_PATH, std::string("the plugin library ") + DSP_IPPV2_PATH + " has no CreatePlugInstance"},
   };
-#if defined(_WIN32)
-  // The loader tells a file of another kind (text here, as a Linux or a 64-bit library) from a missing one.
-  const std::string Text = In("text.dll");
+  // The loader tells a file of another kind (text here, as another platform's or bitness's library) from a
+  // missing one.
+  const std::string Text = In("text") + sys::Utf16ToUtf8(sys::LibraryExtension);
   std::ofstream(Text) << "not a library";
-  Cases.push_back({Text, "cannot load the plugin library " + Text + ": it is not a 32-bit Windows library"});
-#endif
+  Cases.push_back({Text, "cannot load the plugin library " + Text + ": it is not a " +
+                             sys::Utf16ToUtf8(sys::LibraryKind)});
   for (const auto& [Library, Message] : Cases) {
     const Result R =
         RunHost("render \"" + Example("melody.mid") + "\" -o \"" + In("out.mid") + "\" --plugin \"" + Library + "\"");

@@ -9,6 +9,8 @@ namespace sys {
 
 constexpr char16_t PathDelim = u'\\';
 constexpr char16_t LibraryExtension[] = u".dll";
+// What the loader loads, as its refusal of another kind of file names it.
+constexpr const char16_t* LibraryKind = u"32-bit Windows library";
 
 #undef SEM_FAILCRITICALERRORS
 constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "DebugOutput.h"
@@ -92,6 +94,34 @@ TEST_F(Modules, FailureShowsABoxUnlessTheErrorModeSaysNo) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
   EXPECT_TRUE(TakeDebugOutput().empty());
   EXPECT_EQ(SetErrorMode(0), SEM_NOOPENFILEERRORBOX | SEM_FAILCRITICALERRORS);
+}
+
+// A file that is there but no library of this process's kind is told from a missing one; a library of
+// the kind that lacks one it needs counts as missing.
+TEST_F(Modules, AFileOfAnotherKindIsABadFormatAndAMissingOneIsNotFound) {
+  SetErrorMode(SEM_NOOPENFILEERRORBOX);
+  const std::filesystem::path Folder =
+      std::filesystem::temp_directory_path() / ("modules-kind-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(Folder);
+  struct Case {
+    std::string Name, Content;
+    DWORD Error;
+  } Cases[] = {
+      {"text.so", "not a library", ERROR_BAD_EXE_FORMAT},
+      {"short.so", "\x7f" "EL", ERROR_BAD_EXE_FORMAT},
+      {"other-class.so", std::string("\x7f" "ELF") + (sizeof(void*) == 8 ? '\1' : '\2') + std::string(60, '\0'),
+       ERROR_BAD_EXE_FORMAT},
+      {"missing.so", "", ERROR_MOD_NOT_FOUND},
+  };
+  for (const Case& C : Cases) {
+    const std::string Path = (Folder / C.Name).string();
+    if (!C.Content.empty()) std::ofstream(Path, std::ios::binary) << C.Content;
+    SetLastError(0);
+    EXPECT_EQ(LoadLibrary(Utf8ToUtf16(Path).c_str()), nullptr) << C.Name;
+    EXPECT_EQ(GetLastError(), C.Error) << C.Name;
+  }
+  std::filesystem::remove_all(Folder);
+  SetErrorMode(0);
 }
 
 TEST_F(Modules, ExecutableFileNameAndTruncation) {
